@@ -156,8 +156,9 @@ TEST_F(ErrorDialog, CaptionAndTextOfAnOrdinaryError) {
     };
     size_t n = 0;
     for (const Case& c : cases) {
+        harness_expect_msgbox();  // answered Yes
         rt_error(c.code);
-        rt_check_statement(c.line);  // answered Yes by the harness
+        rt_check_statement(c.line);
         ++n;
         auto calls = harness_msgbox_calls();
         ASSERT_EQ(calls.size(), n);
@@ -202,6 +203,7 @@ TEST_F(ErrorDialog, NoErrorMeansNoDialog) {
 // Error 300 to 313 reported by the dialog: an OK box without "Continue?",
 // then the end of the process with status 0.
 TEST_F(ErrorDialog, MemoryRegionErrorsAreCriticalWhenReported) {
+    harness_expect_msgbox();
     harness_run_detached([] {
         rt_error(300);
         rt_check_statement(21);
@@ -262,6 +264,7 @@ class FloatingPointFault : public CoreTest {};
 
 // The program thread's SIGFPE handler raises error 11, which is critical.
 TEST_F(FloatingPointFault, RaisesDivisionByZeroAndEndsWithStatusZero) {
+    harness_expect_msgbox();
     rt_program_entry = [] { std::raise(SIGFPE); };
     harness_run_detached(rt_program_thread_main, "program");
     ASSERT_EQ(harness_wait_exit(), 0);

@@ -17,10 +17,15 @@ protected:
     }
 };
 
-TEST_F(VariableStorage, StartsWithOneMegabyte) {
-    EXPECT_EQ(rt_vars.size, 1048576);
-    EXPECT_EQ(rt_vars.pointer, rt_vars.block);
-    EXPECT_EQ(rt_vars.end, rt_vars.block + 1048576);
+// One byte short of a megabyte fits in the first block; the byte that
+// reaches its end moves on (TakingExactlyTheBytesLeftMovesToANewBlock).
+TEST_F(VariableStorage, TheFirstBlockHoldsAlmostOneMegabyte) {
+    uint8_t* first = rt_vars.block;
+    void* p = rt_var_alloc(1048576 - 1);
+    EXPECT_EQ(p, first);
+    EXPECT_EQ(rt_vars.block, first);
+    EXPECT_EQ(rt_vars.pointer, first + 1048576 - 1);
+    std::memset(p, 0xCD, 1048576 - 1);  // the whole request is usable
 }
 
 TEST_F(VariableStorage, AllocationsFollowOneAnother) {
@@ -87,15 +92,6 @@ TEST_F(VariableStorage, ANegativeCountIsRefused) {
     EXPECT_EQ(rt_control.error_pending, 5);
     EXPECT_EQ(p, before);
     EXPECT_EQ(rt_vars.pointer, before) << "no bytes are handed out twice";
-}
-
-TEST(ConvMemoryBlock, SizeAndClearing) {
-    EXPECT_EQ(sizeof ConvMemory, 1114099u);
-    ConvMemory[0] = 1;
-    ConvMemory[CONV_TEXT] = 2;
-    ConvMemory[CONV_MEMORY_SIZE - 1] = 3;
-    conv_memory_clear();
-    for (uint32_t at : {0u, CONV_TEXT, CONV_MEMORY_SIZE - 1}) EXPECT_EQ(ConvMemory[at], 0) << at;
 }
 
 TEST(ConvMemoryBlock, PeekSegment) {

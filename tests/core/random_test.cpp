@@ -1,6 +1,7 @@
 // The 24-bit random generator: its first values, repeat and reseed rules,
 // and the seed statement's modes.
 #include <gtest/gtest.h>
+#include <cmath>
 #include "core_fixture.h"
 #include "runtime/core/timing.h"
 
@@ -56,12 +57,15 @@ TEST_F(Random, NegativeArgumentsReseedFromTheirBits) {
     EXPECT_NE(rt_rnd(-2, 1), a);
 }
 
-TEST_F(Random, ValuesStayInTheUnitInterval) {
-    for (int i = 0; i < 100000; ++i) {
-        float v = rt_rnd(0, 0);
-        ASSERT_GE(v, 0.0f);
-        ASSERT_LT(v, 1.0f);
-    }
+// The ends of the scale: the largest state is the largest float below 1
+// (a scale by 2^24 - 1, or a rounding to float before the division, would
+// give 1), the smallest is 0.
+TEST_F(Random, TheExtremeStatesGiveTheEndsOfTheUnitInterval) {
+    rt_rnd_state = 0xFFFFFF;
+    const float largest = rt_rnd(0, 1);
+    EXPECT_EQ(largest, std::nextafter(1.0f, 0.0f));
+    rt_rnd_state = 0;
+    EXPECT_EQ(rt_rnd(0, 1), 0.0f);
 }
 
 TEST_F(Random, ReturnsZeroWithoutAdvancingWhileAnErrorIsPending) {

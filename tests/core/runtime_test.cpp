@@ -228,6 +228,7 @@ TEST(HeadlessRuntime, WithAnExitTrapCloseRequestsAreLeftToTheProgram) {
 }
 
 TEST(HeadlessRuntime, ACriticalErrorEndsAtOnceWithStatusZero) {
+    harness_expect_msgbox();
     start_with([] {
         rt_error(505);
         progress = 1;

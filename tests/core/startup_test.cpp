@@ -2,6 +2,8 @@
 // clock base aligned to the next calendar second, the command-line string.
 #include <gtest/gtest.h>
 #include <climits>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 #include "core_fixture.h"
@@ -103,17 +105,32 @@ TEST_F(ClockBaseTest, ALocalTimeThatCannotBeFoundGivesZero) {
     EXPECT_EQ(rt_clock_base.clock_ms - start, 700) << "still aligned to the second";
 }
 
-TEST(RealClock, LocalTimeOfDayMatchesLocaltime) {
-    int64_t now = plat_calendar_time();
-    ASSERT_GT(now, 0);
+// Known instants in fixed time zones: 1,641,636,000 is 10:00:00 UTC on
+// 8 January 2022. (ctest runs each test in a process of its own, so TZ
+// changes nothing else.)
+TEST(RealClock, LocalTimeOfDayFollowsTheTimeZone) {
+    struct Case {
+        const char* tz;
+        int64_t calendar;
+        int hours, minutes, seconds;
+    };
+    const Case cases[] = {
+        {"UTC0", 1641636000, 10, 0, 0},
+        {"UTC0", 1641636000 + 13 * 3600 + 59 * 60 + 59, 23, 59, 59},
+        {"EST5", 1641636000, 5, 0, 0},
+        {"<+0130>-1:30", 1641636000 + 45, 11, 30, 45},
+        {"<-12>12", 1641636000, 22, 0, 0},  // the day before
+    };
+    for (const Case& c : cases) {
+        setenv("TZ", c.tz, 1);
+        tzset();
+        int h = -1, m = -1, s = -1;
+        ASSERT_TRUE(plat_local_time_of_day(c.calendar, &h, &m, &s)) << c.tz;
+        EXPECT_EQ(h, c.hours) << c.tz << " " << c.calendar;
+        EXPECT_EQ(m, c.minutes) << c.tz << " " << c.calendar;
+        EXPECT_EQ(s, c.seconds) << c.tz << " " << c.calendar;
+    }
     int h = -1, m = -1, s = -1;
-    ASSERT_TRUE(plat_local_time_of_day(now, &h, &m, &s));
-    time_t t = static_cast<time_t>(now);
-    tm local{};
-    localtime_r(&t, &local);
-    EXPECT_EQ(h, local.tm_hour);
-    EXPECT_EQ(m, local.tm_min);
-    EXPECT_EQ(s, local.tm_sec);
     EXPECT_FALSE(plat_local_time_of_day(-1, &h, &m, &s));
 }
 

@@ -138,6 +138,7 @@ TEST_F(EventDispatch, AnErrorRaisedDuringAWaitIsReportedWithLineZero) {
     rt_timers[0].handler = [] { rt_error(13); };
     rt_timers[0].state = TRAP_ON;
     rt_timers[0].waiting = 1;
+    harness_expect_msgbox();
     rt_delay(0.1);
     auto calls = harness_msgbox_calls();
     ASSERT_EQ(calls.size(), 1u);

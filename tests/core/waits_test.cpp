@@ -77,16 +77,35 @@ TEST_F(Sleep, AKeyEndsATimedSleepEarly) {
     EXPECT_EQ(fake_clock_now() - start, 1000);
 }
 
-TEST_F(Sleep, TheShutdownParksTheSleeper) {
+// The shutdown ends a sleep without a time. The sleeper parks at its next
+// statement check; when the flag is set between that check and the sleep's
+// own test of it, the sleep returns instead (the caller's next check parks).
+// Either is right, so the test waits for whichever comes.
+TEST_F(Sleep, TheShutdownEndsTheSleep) {
     std::atomic<bool> done{false};
     harness_run_detached([&done] {
         rt_sleep(0, 0);
         done = true;
     }, "sleeper");
     ASSERT_TRUE(harness_wait_until([] { return sleeper_sleeps() >= 5; }));
+    EXPECT_FALSE(done);
     rt_control.stopping = 1;
+    ASSERT_TRUE(harness_wait_until([&done] { return done.load() || (rt_control.parked & 1) != 0; }));
+}
+
+// A shutdown already under way when the sleep makes its check parks the
+// sleeper there: it never returns to the program.
+TEST_F(Sleep, AShutdownSeenAtTheCheckParksTheSleeper) {
+    rt_control.stopping = 1;
+    key_wake = 1;  // a key from before the sleep
+    std::atomic<bool> done{false};
+    harness_run_detached([&done] {
+        rt_sleep(0, 0);
+        done = true;
+    }, "sleeper");
     ASSERT_TRUE(harness_wait_until([] { return (rt_control.parked & 1) != 0; }));
     EXPECT_FALSE(done);
+    EXPECT_EQ(key_wake, 0) << "parked inside the sleep, after it cleared the key flag";
 }
 
 TEST_F(Sleep, AClockThatGoesBackEndsIt) {

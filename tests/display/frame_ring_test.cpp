@@ -202,7 +202,9 @@ TEST(FrameRing, DisplayThreadAtRandomPaceSeesOnlyWholeFramesInOrder) {
 
 // The program thread writes the page while it is composed: frames may show
 // a half-written state, but nothing breaks, and once the writing stops the
-// next frame is the page as it is.
+// next frame is the page as it is. The frame is composed incrementally, as
+// always (nothing forces a redraw), so this also checks that what the
+// composer remembers of earlier frames catches up with writes it raced.
 TEST(FrameRing, PageWrittenWhileComposedGivesAConsistentFrameAfterwards) {
     for (const int32_t mode : {0, 12}) {
         screen_setup(mode);
@@ -223,7 +225,6 @@ TEST(FrameRing, PageWrittenWhileComposedGivesAConsistentFrameAfterwards) {
         }
         stop.store(true);
         program.join();
-        prev_frame_valid.store(0);
         set_blink(false);
         ASSERT_TRUE(compose_publishes());
         const std::vector<uint32_t> frame = newest_frame();

@@ -167,10 +167,17 @@ TEST(PaletteFrame, IncrementalFramesEqualTheWholePage) {
     EXPECT_GT(published, 200);
 }
 
+// A screen statement that changes pages forces the next frame, even when
+// the page shown afterwards is the one shown before: here the active and
+// visible page go to page 1 and back to page 0 between two frames.
 TEST(PaletteFrame, ScreenStatementForcesANewFrame) {
     mode12_with_marks();
     ASSERT_TRUE(compose_publishes());
-    prev_frame_valid.store(0);  // what the screen statement does on a page change
+    ASSERT_FALSE(compose_publishes()) << "nothing changed: no frame";
+    const int32_t mode_active_visual = 1 | 4 | 8;
+    rt_screen(12, 1, 1, mode_active_visual);
+    rt_screen(12, 0, 0, mode_active_visual);
+    ASSERT_EQ(rt_control.error_pending.load(), 0);
     EXPECT_TRUE(compose_publishes());
     EXPECT_FALSE(compose_publishes());
 }

@@ -33,7 +33,7 @@ const std::string kEndPrompt = "Press any key to continue";
 // Polls condition every 100 ms; false after timeout_ms. A guard against
 // hangs, not a timing assertion.
 // Conditions here take screenshots or run xdotool: poll every 100 ms.
-bool wait_until(const std::function<bool()>& condition, int timeout_ms = 30000) {
+bool wait_until(const std::function<bool()>& condition, int timeout_ms = HANG_GUARD_MS) {
     return harness_wait_until(condition, timeout_ms, 100);
 }
 
@@ -77,7 +77,7 @@ protected:
     }
 
     // Waits for a screenshot that satisfies pred; keeps the last one read.
-    bool wait_screen(const std::function<bool(const FrameText&)>& pred, int timeout_ms = 30000) {
+    bool wait_screen(const std::function<bool(const FrameText&)>& pred, int timeout_ms = HANG_GUARD_MS) {
         return wait_until(
             [&] {
                 last_ = screen();
@@ -86,7 +86,7 @@ protected:
             timeout_ms);
     }
 
-    bool wait_rows(const std::vector<std::string>& rows, int timeout_ms = 30000) {
+    bool wait_rows(const std::vector<std::string>& rows, int timeout_ms = HANG_GUARD_MS) {
         return wait_screen([&](const FrameText& s) { return all_rows(s) == rows; }, timeout_ms);
     }
 
@@ -122,7 +122,7 @@ protected:
     }
 
     // The process's exit status, or -1 when it has not ended within the time.
-    int wait_exit(int timeout_ms = 30000) { return wait_child_exit(pid_, timeout_ms); }
+    int wait_exit(int timeout_ms = HANG_GUARD_MS) { return wait_child_exit(pid_, timeout_ms); }
 
     bool running() { return waitpid(pid_, nullptr, WNOHANG) == 0; }
 
@@ -179,7 +179,7 @@ TEST_F(GameWindow, QuitLeavesTheRoomUnderTheEndPromptAndEndsAfterAKey) {
 
 TEST_F(GameWindow, TheTimeRunsOutAfterTenMinutes) {
     start_playing(true);  // ten minutes in twenty seconds
-    ASSERT_TRUE(wait_rows(ending(lines_of(game_text::ending_of_time), kEndPrompt), 90000)) << last_.dump();
+    ASSERT_TRUE(wait_rows(ending(lines_of(game_text::ending_of_time), kEndPrompt))) << last_.dump();
     EXPECT_EQ(last_.cell(1, 1).fg, LIGHT_GREY);
     answer();
     EXPECT_EQ(wait_exit(), 0);

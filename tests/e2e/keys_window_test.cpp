@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -87,10 +88,8 @@ protected:
         // Keys go to the focused window; focus can only be given once it is mapped.
         ASSERT_TRUE(harness_wait_until([&] {
             run_command("xdotool windowfocus --sync " + window_);
-            if (run_command("xdotool getwindowfocus") == window_) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            return false;
-        })) << "the probe's window did not take the focus";
+            return run_command("xdotool getwindowfocus") == window_;
+        }, HANG_GUARD_MS, 20)) << "the probe's window did not take the focus";
     }
 
     std::vector<std::string> lines() {
@@ -153,7 +152,7 @@ protected:
     }
 
     // The probe's exit status, or -1 when it has not ended in time.
-    int wait_exit() { return wait_child_exit(pid_, 20000); }
+    int wait_exit() { return wait_child_exit(pid_, HANG_GUARD_MS); }
 
     std::string dir_, report_path_, window_;
     pid_t pid_ = 0;
@@ -224,8 +223,11 @@ TEST_F(KeyWindowTest, HeldKeyRepeatsAsPressesWithOneRelease) {
     start();
     size_t from = lines().size();
     run_command("xdotool keydown a");
-    // Held well past the server's auto-repeat delay.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Held until the server's auto-repeat has given three presses.
+    ASSERT_TRUE(harness_wait_until([&] {
+        std::vector<int> hits = events(from).hits;
+        return std::count(hits.begin(), hits.end(), 97) >= 3;
+    }, HANG_GUARD_MS, 20)) << "the key did not repeat";
     run_command("xdotool keyup a");
     ASSERT_TRUE(harness_wait_until([&] { return has_line(from, "hit -97"); }));
     std::vector<int> hits = events(from).hits;

@@ -21,7 +21,7 @@ namespace {
 
 std::string run(const std::string& command) { return run_command(command); }
 
-bool wait_until(const std::function<bool()>& condition) { return harness_wait_until(condition, 20000); }
+bool wait_until(const std::function<bool()>& condition) { return harness_wait_until(condition); }
 
 // Shows one box on a thread of its own and finds its window.
 class MessageBoxOnX : public ::testing::Test {
@@ -51,11 +51,12 @@ protected:
             result = plat_message_box(text.c_str(), caption.c_str(), buttons);
         });
         // xdotool matches names as regular expressions.
-        std::string pattern = "^" + caption + "$";
-        for (char special : std::string("#()")) {
-            for (size_t at = pattern.find(special); at != std::string::npos; at = pattern.find(special, at + 2))
-                pattern.insert(at, "\\");
+        std::string pattern = "^";
+        for (char c : caption) {
+            if (c == '#' || c == '(' || c == ')') pattern += '\\';
+            pattern += c;
         }
+        pattern += '$';
         std::string id;
         ASSERT_TRUE(wait_until([&] {
             id = run("xdotool search --onlyvisible --name '" + pattern + "'");

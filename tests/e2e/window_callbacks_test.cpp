@@ -6,6 +6,8 @@
 // thread, so every step is under its control.
 #include <gtest/gtest.h>
 #include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xutil.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "runtime/screen/pages.h"
 #include "runtime/strings/rt_string.h"
 #include "tests/support/run_command.h"
+#include "tests/support/runtime_harness.h"
 
 namespace {
 
@@ -42,10 +45,10 @@ protected:
         rt_window_create(1, argv);
     }
 
-    // Runs freeglut's events until condition holds; false after timeout_ms.
-    // A guard against hangs, not a timing assertion.
+    // Runs freeglut's events until condition holds; false after timeout_ms
+    // (the hang guard of every test wait).
     template <class F>
-    bool pump_until(F condition, int timeout_ms = 10000) {
+    bool pump_until(F condition, int timeout_ms = HANG_GUARD_MS) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (std::chrono::steady_clock::now() < end) {
             glutMainLoopEvent();
@@ -68,6 +71,25 @@ protected:
         const int32_t before = frame_ring.newest_slot.load();
         compose_frame();
         ASSERT_NE(frame_ring.newest_slot.load(), before);
+    }
+
+    // The colour the window shows at x, y (0xRRGGBB), read back from the X
+    // server: what the player sees, not what was drawn into the back buffer.
+    static uint32_t shown_pixel(int x, int y) {
+        Display* display = glXGetCurrentDisplay();
+        GLXDrawable window = glXGetCurrentDrawable();
+        if (!display || !window) return 0xFF000000u;
+        XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0xFF000000u;
+        const uint32_t pixel = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    // The colour of the top left pixel of the display page (new_frame's).
+    static uint32_t page_corner_colour() {
+        const ScreenImage* page = rt_pages.display.load();
+        return page->palette[page->data[0]] & 0xFFFFFFu;
     }
 
     bool window_is(int32_t w, int32_t h) {
@@ -118,16 +140,22 @@ TEST_F(WindowCallbacks, PausedProgramKeepsThePictureWithoutSwapping) {
     new_frame();
     ASSERT_TRUE(pump_until([&] { return rt_window.draws.load() > 0; }));
     pump_calls(10);
+    const uint32_t before = page_corner_colour();
+    ASSERT_EQ(shown_pixel(0, 0), before) << "the first frame is shown";
     const uint64_t swaps = rt_window.swaps.load();
     rt_control.paused.store(1);
     new_frame();
+    ASSERT_NE(page_corner_colour(), before);
     const uint64_t draws = rt_window.draws.load();
     ASSERT_TRUE(pump_until([&] { return rt_window.draws.load() > draws; }));
     pump_calls(10);
     EXPECT_EQ(rt_window.swaps.load(), swaps);
+    EXPECT_EQ(shown_pixel(0, 0), before) << "the window keeps the picture from before the pause";
     rt_control.paused.store(0);
     new_frame();
     EXPECT_TRUE(pump_until([&] { return rt_window.swaps.load() > swaps; }));
+    const uint32_t after = page_corner_colour();
+    EXPECT_TRUE(pump_until([&] { return shown_pixel(0, 0) == after; })) << "the newest frame once going on";
 }
 
 TEST_F(WindowCallbacks, StretchModeKeepsTheFrameAspectOfAResizedWindow) {

@@ -28,7 +28,7 @@ const std::string kProbe = std::string(TOL_BINARY_DIR) + "/tests/e2e/window_prob
 
 // Polls condition every 50 ms (it runs xdotool or reads the probe's files);
 // false after timeout_ms. A guard against hangs, not a timing assertion.
-bool wait_until(const std::function<bool()>& condition, int timeout_ms = 20000) {
+bool wait_until(const std::function<bool()>& condition, int timeout_ms = HANG_GUARD_MS) {
     return harness_wait_until(condition, timeout_ms, 50);
 }
 
@@ -171,23 +171,22 @@ TEST_F(WindowProbe, WindowShowsTheFramePixelForPixel) {
     EXPECT_GT(blue, 100);
 }
 
+// Start-up's last frames may still land; after them the display callback
+// goes on being called, but the unchanged screen is neither drawn nor swapped
+// again. The test waits for 40 calls in a row without a draw or a swap, which
+// a window that keeps redrawing the same screen never reaches.
 TEST_F(WindowProbe, UnchangedScreenIsNotDrawnAgain) {
     settled_screenshot();
-    // Let any last frames of start-up land, then watch the display callback.
-    Stats before;
-    wait_until([&] {
-        before = stats();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Stats quiet_since = stats();
+    EXPECT_TRUE(wait_until([&] {
         const Stats now = stats();
-        return now.draws == before.draws && now.calls > before.calls;
-    });
-    before = stats();
-    ASSERT_TRUE(wait_until([&] { return stats().calls >= before.calls + 40; }))
-        << "the display callback is not called";
-    const Stats after = stats();
-    EXPECT_EQ(after.draws, before.draws);
-    EXPECT_EQ(after.swaps, before.swaps);
-    EXPECT_GT(before.draws, 0u);
+        if (now.draws != quiet_since.draws || now.swaps != quiet_since.swaps) {
+            quiet_since = now;
+            return false;
+        }
+        return now.calls >= quiet_since.calls + 40;
+    })) << "the unchanged screen is drawn again and again";
+    EXPECT_GT(quiet_since.draws, 0u);
 }
 
 TEST_F(WindowProbe, UserResizeIsUndone) {

@@ -103,6 +103,7 @@ TEST(GameProgram, TheRoomIsRoundedHalfToEvenWhereItIndexesTheExitList) {
 
 TEST(GameProgram, ARoomOutsideTheExitListIsError9AtEachCompassLine) {
     start_at_first_prompt();
+    for (int i = 0; i < 4; i++) harness_expect_msgbox();  // answered Yes
     set_room_at_a_page(9.5f);  // rounds to 10
     ASSERT_TRUE(game_wait_prompt()) << game_screen().dump();
 

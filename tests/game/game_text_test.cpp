@@ -25,7 +25,7 @@ std::vector<std::string_view> lines_of(const std::array<std::string_view, N>& pa
 std::vector<PassageCase> passage_cases() {
     using namespace game_text;
     return {
-        {"introduction", lines_of(introduction), {76, 75, 75, 76, 16}, ""},
+        {"introduction", lines_of(introduction), {76, 75, 75, 76, 16}, "After the breakdown the"},
         {"the man", lines_of(the_man), {66, 68, 54}, "He stands before you"},
         {"the knife", lines_of(the_knife), {66, 6}, "Just an average run"},
         {"ending of leaving", lines_of(ending_of_leaving), {60, 59, 60, 61, 61, 46}, "You awaken to find"},

@@ -115,27 +115,42 @@ TEST_F(KeyReadingTest, KeydownOfZeroOrLessIsIllegal) {
 class AnyKeyWaitTest : public KeyReadingTest {
 protected:
     std::atomic<bool> done{false};
+    void SetUp() override {
+        KeyReadingTest::SetUp();
+        fake_clock_install();  // its sleep log counts the waiting thread's passes
+    }
+    void TearDown() override { fake_clock_uninstall(); }
     void start_wait() {
-        std::thread([this] {
+        harness_run_detached([this] {
             rt_wait_any_key();
             done.store(true);
-        }).detach();
+        }, "any key");
     }
-    // Long enough for the waiting thread to have looked at the ring many
-    // times; the result does not depend on it.
-    static void let_it_run() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+    // Waits until the waiting thread has looked at the ring since now. It
+    // sleeps (logged) once for each key it throws away at the start (two at
+    // most here), then once before each look at the ring; so after four
+    // sleeps logged since the log was cleared, at least one look began and
+    // ended after it.
+    static void let_it_look() {
+        fake_clock_clear_sleeps();
+        ASSERT_TRUE(harness_wait_until([] {
+            int sleeps = 0;
+            for (const FakeSleep& s : fake_clock_sleeps()) sleeps += s.thread == "any key";
+            return sleeps >= 4;
+        }));
+    }
 };
 
 TEST_F(AnyKeyWaitTest, DiscardsEarlierKeysAndEndsOnANewOne) {
     feed({char_down('o'), char_up('o'), char_down('p')});
     start_wait();
-    let_it_run();
+    let_it_look();
     EXPECT_FALSE(done.load());
     EXPECT_TRUE(drain_ring().empty()) << "keys typed before the prompt are discarded";
 
     feed({special_down(GLUT_SHIFT_L), special_up(GLUT_SHIFT_L)});
     feed({hook_down(KEY_PAUSE), hook_up(KEY_PAUSE), char_down('r')});  // the resuming key is swallowed
-    let_it_run();
+    let_it_look();
     EXPECT_FALSE(done.load()) << "keys without a ring entry do not end the wait";
 
     feed({char_down('x')});
@@ -146,7 +161,7 @@ TEST_F(AnyKeyWaitTest, DiscardsEarlierKeysAndEndsOnANewOne) {
 TEST_F(AnyKeyWaitTest, EndsOnAKeyEvenWithAnErrorPending) {
     rt_control.error_pending.store(9);
     start_wait();
-    let_it_run();
+    let_it_look();
     feed({char_down('y')});
     EXPECT_TRUE(harness_wait_until([&] { return done.load(); }));
 }
@@ -157,7 +172,7 @@ TEST_F(AnyKeyWaitTest, ParksWhenTheProgramIsStopping) {
     rt_control.stopping.store(1);
     ASSERT_TRUE(harness_wait_until([] { return (rt_control.parked.load() & 1) != 0; }));
     feed({char_down('x')});
-    let_it_run();
+    let_it_look();
     EXPECT_FALSE(done.load());
 }
 

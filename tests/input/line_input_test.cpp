@@ -137,15 +137,21 @@ TEST_F(LineInputTest, FixedLengthStringIsClearedToSpaces) {
     EXPECT_EQ(std::string(fixed_storage, 5), "     ");
 }
 
+// A string target takes every byte it is given, so a key's first byte (0)
+// or its scan code (';' for F1, 'H' for Up) would show up in it.
 TEST_F(LineInputTest, ExtendedKeysAreIgnored) {
-    run({{16, &v16}});
+    before_input = [] {
+        vstr = rts_new(0, 0);
+        rt_input_targets[0].variable = vstr;
+    };
+    run({{INPUT_TYPE_STRING, nullptr}});
     ASSERT_TRUE(harness_wait_until([] { return ring_head() == ring_tail(); }));
     rt_on_special_key(GLUT_KEY_F1, true);
     rt_on_special_key(GLUT_KEY_UP, true);
     type("5\r");
     finish();
-    EXPECT_EQ(v16, 5);
-    EXPECT_EQ(row_text(1, 2), "5 ");
+    EXPECT_EQ(str(vstr), "5");
+    EXPECT_EQ(row_text(1, 3), "5  ");
 }
 
 TEST_F(LineInputTest, LineEndOnlyWhenAsked) {

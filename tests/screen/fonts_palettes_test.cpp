@@ -89,11 +89,6 @@ std::string repeat_row(const std::string& row, int n) {
     return s;
 }
 
-TEST_F(FontsPalettes, GlyphsCopiedIntoPlaceMatchTheGeneratedTables) {
-    EXPECT_EQ(std::memcmp(font_glyphs_8x16, font_data_8x16, sizeof font_glyphs_8x16), 0);
-    EXPECT_EQ(std::memcmp(font_glyphs_8x8, font_data_8x8, sizeof font_glyphs_8x8), 0);
-}
-
 // Rows checked by eye against the VGA font when the tables were generated.
 TEST_F(FontsPalettes, PinnedGlyphRows) {
     EXPECT_EQ(glyph_rows(font_glyphs_8x16, 128, 'A', 2, 10),

@@ -262,14 +262,28 @@ TEST_F(ScreenMode, ModeChangeHandshakesWithTheComposer) {
     EXPECT_EQ(rt_pages.write->mode, 12);
 }
 
+// A stand-in composer answers every request; a request stays up until it is
+// answered, so none is missed, and none may come.
 TEST_F(ScreenMode, NoHandshakeWithoutThreadsOrInManualDisplay) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> requests{0};
+    std::thread composer([&] {
+        while (!stop.load()) {
+            int32_t asked = 1;
+            if (screen_handshake.compare_exchange_strong(asked, 2)) requests.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
     for (int32_t threads : {0, 1}) {
         rt_control.threads_started = threads;
         rt_control.auto_display = threads ? 0 : 1;
         screen_handshake = 0;
         rt_screen(threads ? 12 : 1, 0, 0, 1);
-        EXPECT_EQ(screen_handshake.load(), 0);
+        EXPECT_EQ(rt_pages.write->mode, threads ? 12 : 1);
     }
+    stop.store(true);
+    composer.join();
+    EXPECT_EQ(requests.load(), 0);
     rt_control.threads_started = 0;
     rt_control.auto_display = 1;
 }

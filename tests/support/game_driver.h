@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include "tests/support/frame_text.h"
+#include "tests/support/runtime_harness.h"
 
 // Modifier bits as glutGetModifiers reports them.
 constexpr int32_t GAME_SHIFT = 1;  // GLUT_ACTIVE_SHIFT
@@ -76,26 +77,26 @@ FrameText game_screen();
 uint64_t game_frame_number();
 // Wait for a frame published after frame number `after` that satisfies `pred`.
 bool game_wait_screen(const std::function<bool(const FrameText&)>& pred, uint64_t after = 0,
-                      int timeout_ms = 20000);
+                      int timeout_ms = HANG_GUARD_MS);
 // Wait until the screen shows `text` (trailing spaces ignored) on `row`.
-bool game_wait_text(int row, std::string_view text, uint64_t after = 0, int timeout_ms = 20000);
+bool game_wait_text(int row, std::string_view text, uint64_t after = 0, int timeout_ms = HANG_GUARD_MS);
 
 // ---- Synchronisation --------------------------------------------------------
 
 // True when the keyboard ring holds no unread key.
 bool game_ring_empty();
 // Wait until every key in the keyboard ring has been read or thrown away.
-bool game_wait_ring_empty(int timeout_ms = 20000);
+bool game_wait_ring_empty(int timeout_ms = HANG_GUARD_MS);
 // Wait until the command editor has started and shown its first pass: every
 // key typed before has left the keyboard ring (the editor throws away what
 // is waiting when it starts), and automatic display is off (the editor's
 // first pass switches it off). Keys typed from then on are read. Returns the
 // number of the newest frame published at that moment, 0 on timeout; every
 // frame after it is a whole pass of the editor.
-uint64_t game_wait_editor(int timeout_ms = 20000);
+uint64_t game_wait_editor(int timeout_ms = HANG_GUARD_MS);
 // game_wait_editor, then a frame of a later pass with the countdown: the
 // screen then shows the prompt as it is. Needs the clock to run.
-bool game_wait_prompt(int timeout_ms = 20000);
+bool game_wait_prompt(int timeout_ms = HANG_GUARD_MS);
 // At the prompt: type the line, then Enter.
 void game_command(std::string_view line);
 // Wait until the program thread waits for something: it goes round a
@@ -105,12 +106,12 @@ void game_command(std::string_view line);
 // the page shows by then. Used before asserting that a screen is still
 // there after a key, and before answering a page or the end prompt, which
 // throw away the keys waiting when they are drawn.
-bool game_wait_settled(int timeout_ms = 20000);
+bool game_wait_settled(int timeout_ms = HANG_GUARD_MS);
 
 // Wait until the program thread is inside a runtime wait that sleeps in 9 ms
 // slices: the key wait of rt_sleep, or, with the clock held, the command
 // editor's frame pacing (its pass is complete and its temporaries released).
-bool game_wait_program_sleeping(int timeout_ms = 20000);
+bool game_wait_program_sleeping(int timeout_ms = HANG_GUARD_MS);
 
 // Wait for the process exit; its status, or -1.
-int game_wait_exit(int timeout_ms = 20000);
+int game_wait_exit(int timeout_ms = HANG_GUARD_MS);

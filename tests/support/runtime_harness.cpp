@@ -2,6 +2,7 @@
 // hooks, and the headless start of the runtime (see runtime_harness.h).
 #include "tests/support/runtime_harness.h"
 
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <unistd.h>
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include "platform/plat_keys.h"
 #include "platform/plat_process.h"
@@ -37,7 +39,7 @@ FakeClockState& fake() {
 
 struct HarnessState {
     std::mutex mutex;
-    std::vector<PlatMsgBoxResult> answers;
+    std::vector<std::optional<PlatMsgBoxResult>> answers;  // expected boxes; none: the default answer
     std::vector<MsgBoxCall> calls;
     std::atomic<bool> exited{false};
     std::atomic<int> status{-1};
@@ -136,13 +138,20 @@ void harness_exit_hook(int status) {
 
 PlatMsgBoxResult harness_msgbox_hook(const char* text, const char* caption, PlatMsgBoxButtons buttons) {
     HarnessState& h = harness();
-    std::lock_guard<std::mutex> lock(h.mutex);
     PlatMsgBoxResult answer = buttons == PLAT_MB_YES_NO ? PLAT_MB_RESULT_YES : PLAT_MB_RESULT_OK;
-    if (!h.answers.empty()) {
-        answer = h.answers.front();
-        h.answers.erase(h.answers.begin());
+    bool expected = false;
+    {
+        std::lock_guard<std::mutex> lock(h.mutex);
+        if (!h.answers.empty()) {
+            expected = true;
+            answer = h.answers.front().value_or(answer);
+            h.answers.erase(h.answers.begin());
+        }
+        h.calls.push_back({text, caption, buttons, answer});
     }
-    h.calls.push_back({text, caption, buttons, answer});
+    // Any thread may raise the box; the failure goes to the running test.
+    if (!expected)
+        ADD_FAILURE() << "a dialog the test did not expect: caption \"" << caption << "\", text \"" << text << "\"";
     return answer;
 }
 
@@ -219,6 +228,11 @@ void harness_install_hooks() {
 void harness_queue_msgbox_answer(PlatMsgBoxResult answer) {
     std::lock_guard<std::mutex> lock(harness().mutex);
     harness().answers.push_back(answer);
+}
+
+void harness_expect_msgbox() {
+    std::lock_guard<std::mutex> lock(harness().mutex);
+    harness().answers.push_back(std::nullopt);
 }
 
 std::vector<MsgBoxCall> harness_msgbox_calls() {

@@ -39,10 +39,12 @@
 //    - an exit hook: plat_exit records the status and then blocks the
 //      calling thread for ever instead of ending the process
 //      (harness_wait_exit reads the status);
-//    - a message-box hook: no dialog is shown; every box is recorded
-//      (harness_msgbox_calls) and answered from a queue of answers
-//      (harness_queue_msgbox_answer), or, when the queue is empty, with Yes for
-//      a Yes/No box and OK for an OK box;
+//    - a message-box hook: no dialog is shown; every box is recorded with
+//      its caption and text (harness_msgbox_calls) and answered from a queue
+//      of expected boxes (harness_queue_msgbox_answer, harness_expect_msgbox).
+//      A box that comes when the queue is empty is one the test did not
+//      expect: the running test fails with the box's caption and text, and
+//      the box is answered Yes (Yes/No) or OK so that the program goes on;
 //    - a key-state hook: the operating system's lock and modifier keys all
 //      read as off and up, so no X display is needed.
 //    The runtime can be started once per process (ctest runs every test in a
@@ -63,6 +65,12 @@
 #include <vector>
 #include "platform/plat_msgbox.h"
 #include "runtime/core/runtime.h"
+
+// The one deadline of every wait in the tests. Waits end on an event the
+// code produces (a counter, a flag, a frame, a screen); this only stops a
+// test that would otherwise hang, so it is generous enough for a loaded
+// machine running a sanitizer build, and it is never a timing assertion.
+constexpr int HANG_GUARD_MS = 120000;
 
 // ---- Fake clock ------------------------------------------------------------
 
@@ -113,12 +121,15 @@ struct MsgBoxCall {
 // does it too). For tests that raise errors without starting the runtime.
 void harness_install_hooks();
 
+// The test expects one more box and answers it with `answer`.
 void harness_queue_msgbox_answer(PlatMsgBoxResult answer);
+// The test expects one more box, answered Yes (Yes/No) or OK.
+void harness_expect_msgbox();
 std::vector<MsgBoxCall> harness_msgbox_calls();
 
 bool harness_exited();
 // The exit status, or -1 when plat_exit was not called within timeout_ms.
-int harness_wait_exit(int timeout_ms = 20000);
+int harness_wait_exit(int timeout_ms = HANG_GUARD_MS);
 
 // Run fn on a detached thread of its own named name, e.g. to raise a
 // critical error whose exit then blocks that thread, not the test.
@@ -137,6 +148,6 @@ bool harness_on_program_thread();
 void harness_request_exit();
 
 // Poll condition every poll_ms milliseconds until it holds; false after
-// timeout_ms. A guard against hangs, not a timing assertion. Conditions that
-// run a command (xdotool, import) want a longer poll than the default.
-bool harness_wait_until(const std::function<bool()>& condition, int timeout_ms = 20000, int poll_ms = 1);
+// timeout_ms (HANG_GUARD_MS). Conditions that run a command (xdotool, import)
+// want a longer poll than the default.
+bool harness_wait_until(const std::function<bool()>& condition, int timeout_ms = HANG_GUARD_MS, int poll_ms = 1);
