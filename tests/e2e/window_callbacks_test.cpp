@@ -75,22 +75,36 @@ protected:
 
     // The colour the window shows at x, y (0xRRGGBB), read back from the X
     // server: what the player sees, not what was drawn into the back buffer.
+    // It is read from the root window at the window's place, as a
+    // screenshot would take it.
     static uint32_t shown_pixel(int x, int y) {
         Display* display = glXGetCurrentDisplay();
         GLXDrawable window = glXGetCurrentDrawable();
         if (!display || !window) return 0xFF000000u;
-        XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        const Window root = DefaultRootWindow(display);
+        int root_x = 0, root_y = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(display, window, root, x, y, &root_x, &root_y, &child)) return 0xFF000000u;
+        XImage* image = XGetImage(display, root, root_x, root_y, 1, 1, AllPlanes, ZPixmap);
         if (!image) return 0xFF000000u;
         const uint32_t pixel = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
         XDestroyImage(image);
         return pixel;
     }
 
-    // The colour of the top left pixel of the display page (new_frame's).
-    static uint32_t page_corner_colour() {
-        const ScreenImage* page = rt_pages.display.load();
-        return page->palette[page->data[0]] & 0xFFFFFFu;
+    // A pixel of the display page away from the window's edge (the window
+    // may lie partly off the screen), and its colour; next_probe_colour
+    // changes it for the next frame.
+    static constexpr int kProbeX = 8, kProbeY = 8;
+    static uint8_t& probe_pixel() {
+        ScreenImage* page = rt_pages.display.load();
+        return page->data[kProbeY * page->width + kProbeX];
     }
+    static uint32_t probe_colour() {
+        const ScreenImage* page = rt_pages.display.load();
+        return page->palette[probe_pixel()] & 0xFFFFFFu;
+    }
+    static void next_probe_colour() { probe_pixel() = uint8_t((probe_pixel() + 1) & 15); }
 
     bool window_is(int32_t w, int32_t h) {
         return rt_window.window_size[0] == w && rt_window.window_size[1] == h;
@@ -140,22 +154,25 @@ TEST_F(WindowCallbacks, PausedProgramKeepsThePictureWithoutSwapping) {
     new_frame();
     ASSERT_TRUE(pump_until([&] { return rt_window.draws.load() > 0; }));
     pump_calls(10);
-    const uint32_t before = page_corner_colour();
-    ASSERT_EQ(shown_pixel(0, 0), before) << "the first frame is shown";
+    const uint32_t before = probe_colour();
+    ASSERT_EQ(shown_pixel(kProbeX, kProbeY), before) << "the first frame is shown";
     const uint64_t swaps = rt_window.swaps.load();
     rt_control.paused.store(1);
+    next_probe_colour();
     new_frame();
-    ASSERT_NE(page_corner_colour(), before);
+    ASSERT_NE(probe_colour(), before);
     const uint64_t draws = rt_window.draws.load();
     ASSERT_TRUE(pump_until([&] { return rt_window.draws.load() > draws; }));
     pump_calls(10);
     EXPECT_EQ(rt_window.swaps.load(), swaps);
-    EXPECT_EQ(shown_pixel(0, 0), before) << "the window keeps the picture from before the pause";
+    EXPECT_EQ(shown_pixel(kProbeX, kProbeY), before) << "the window keeps the picture from before the pause";
     rt_control.paused.store(0);
+    next_probe_colour();
     new_frame();
     EXPECT_TRUE(pump_until([&] { return rt_window.swaps.load() > swaps; }));
-    const uint32_t after = page_corner_colour();
-    EXPECT_TRUE(pump_until([&] { return shown_pixel(0, 0) == after; })) << "the newest frame once going on";
+    const uint32_t after = probe_colour();
+    EXPECT_TRUE(pump_until([&] { return shown_pixel(kProbeX, kProbeY) == after; }))
+        << "the newest frame is shown once the program goes on";
 }
 
 TEST_F(WindowCallbacks, StretchModeKeepsTheFrameAspectOfAResizedWindow) {
