@@ -26,6 +26,8 @@ int32_t key_waiting() { return rts_not_equal(rt_inkey(), lit("")); }
 
 void gosub_push(int32_t point) {
     ReturnStack& stack = rt_return_stack;
+    // Only a stack whose start-up allocation failed is full before the store.
+    if (stack.depth >= stack.capacity) rt_grow_return_stack();
     stack.entries[stack.depth] = point;
     stack.depth++;
     if (stack.depth >= stack.capacity) rt_grow_return_stack();

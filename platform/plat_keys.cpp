@@ -17,6 +17,7 @@ std::atomic<PlatKeyStateHook> key_state_hook{nullptr};
 struct Connection {
     Display* display = nullptr;
     bool tried = false;
+    bool lost = false;  // the server went away: no more questions
     unsigned int caps_bit = 0x1, num_bit = 0x2, scroll_bit = 0x4;
 };
 
@@ -37,12 +38,15 @@ Display* thread_display() {
         c.tried = true;
         c.display = XOpenDisplay(nullptr);
         if (c.display) {
+            // A lost server is not the end of this thread, which may be the
+            // one that carries out the orderly exit: the connection is given up.
+            XSetIOErrorExitHandler(c.display, [](Display*, void*) { connection.lost = true; }, nullptr);
             indicator_bit(c.display, "Caps Lock", &c.caps_bit);
             indicator_bit(c.display, "Num Lock", &c.num_bit);
             indicator_bit(c.display, "Scroll Lock", &c.scroll_bit);
         }
     }
-    return c.display;
+    return c.lost ? nullptr : c.display;
 }
 
 bool key_held(Display* d, const char keys[32], KeySym sym) {
@@ -64,6 +68,7 @@ PlatKeyState plat_read_key_state() {
     s.scroll_lock_on = indicators & connection.scroll_bit;
     char keys[32] = {};
     XQueryKeymap(d, keys);
+    if (connection.lost) return PlatKeyState{};
     s.scroll_lock_held = key_held(d, keys, XK_Scroll_Lock);
     s.left_shift = key_held(d, keys, XK_Shift_L);
     s.right_shift = key_held(d, keys, XK_Shift_R);

@@ -16,13 +16,19 @@
 //   is reported with the kind of its press.
 // - X gives Ctrl+Enter as 13 and Ctrl+Backspace as 8, where the console
 //   expects 10 (Ctrl+J) and 127 (Delete): those presses, and their releases,
-//   are changed into the keys that give them.
+//   are changed into the keys that give them. The keypad's Enter is Return.
+// - The window destroyed by another client (DestroyNotify), or the X
+//   connection lost, ends the game: one line on standard error says why, the
+//   hook gets kind 4, and the display thread stops pumping the dead window.
 // - The left and right Shift, Ctrl and Alt keys lose Shift from their state,
 //   so that freeglut reports Alt as Alt even while Shift is down (X names the
 //   key Meta then).
 // The converters run inside Xlib with the connection locked: they call no
 // Xlib function, and the hook they call touches only the runtime's state.
 #include "platform/plat_window.h"
+// The standard headers come before Xlibint.h, which defines min and max.
+#include <atomic>
+#include <cstdio>
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
@@ -48,13 +54,20 @@ struct LoopState {
     Atom wm_delete_window = None;
     KeyCode pause_key = 0;
     KeyCode break_key = 0;  // where the keymap puts Break on a key of its own
-    KeyCode return_key = 0, backspace_key = 0, j_key = 0, delete_key = 0;
+    WireToEvent standard_destroy_notify = nullptr;
+    KeyCode return_key = 0, keypad_enter_key = 0, backspace_key = 0, j_key = 0, delete_key = 0;
+    Window window = None;
+    std::atomic<bool> lost{false};
     int32_t pressed_as[256] = {};  // the code each Pause/Break key went down as
     KeyCode changed_to[256] = {};  // the key a changed press was turned into
     bool modifier_key[256] = {};   // the left and right Shift, Ctrl and Alt keys
 };
 
 LoopState loop;
+
+[[noreturn]] void idle_forever() {
+    for (;;) pause();
+}
 
 // Pause and Break: to the hook instead of the queue.
 void pause_key_event(const XKeyEvent& key) {
@@ -82,7 +95,7 @@ void change_key(XKeyEvent& key) {
     if (key.type == KeyPress) {
         KeyCode to = 0;
         if (key.state & ControlMask) {
-            if (k == loop.return_key) to = loop.j_key;
+            if (k == loop.return_key || k == loop.keypad_enter_key) to = loop.j_key;
             if (k == loop.backspace_key) to = loop.delete_key;
         }
         loop.changed_to[k] = to;
@@ -116,13 +129,37 @@ Bool client_message(Display* d, XEvent* ev, xEvent* wire) {
     return True;
 }
 
+// The window is gone: say why, once, and let the program end.
+void window_lost(const char* why) {
+    static std::atomic<bool> said{false};
+    if (said.exchange(true)) return;
+    std::fprintf(stderr, "tolmerand: %s; the game ends\n", why);
+    std::fflush(stderr);
+    loop.lost.store(true);
+    if (loop.hook) loop.hook(4, 0, 0);
+}
+
+Bool destroy_notify(Display* d, XEvent* ev, xEvent* wire) {
+    if (!loop.standard_destroy_notify(d, ev, wire)) return False;
+    if (ev->xdestroywindow.window != loop.window) return True;
+    window_lost("the window was destroyed by another program");
+    return False;
+}
+
+// Any connection to the X server breaking (the server gone, or the game's
+// client killed). Xlib then calls the connection's exit handler.
+int connection_lost(Display*) {
+    window_lost("the connection to the X display was lost");
+    return 0;
+}
+
+// The window's connection is dead: the display thread stays here while the
+// frame thread carries out the orderly exit.
+void window_connection_exit(Display*, void*) { idle_forever(); }
+
 // A window freeglut closes in spite of all this (the second line of
 // defence) is still reported as a close request.
 void on_close() { loop.hook(1, 0, 0); }
-
-[[noreturn]] void idle_forever() {
-    for (;;) pause();
-}
 
 }  // namespace
 
@@ -141,10 +178,14 @@ void plat_run_event_loop(PlatWindowHook hook) {
     loop.pause_key = XKeysymToKeycode(d, XK_Pause);
     loop.break_key = XKeysymToKeycode(d, XK_Break);
     loop.return_key = XKeysymToKeycode(d, XK_Return);
+    loop.keypad_enter_key = XKeysymToKeycode(d, XK_KP_Enter);
     loop.backspace_key = XKeysymToKeycode(d, XK_BackSpace);
     loop.j_key = XKeysymToKeycode(d, XK_j);
     loop.delete_key = XKeysymToKeycode(d, XK_Delete);
-    if (!loop.j_key || !loop.delete_key) loop.return_key = loop.backspace_key = 0;
+    if (!loop.j_key || !loop.delete_key) loop.return_key = loop.keypad_enter_key = loop.backspace_key = 0;
+    loop.window = glXGetCurrentDrawable();
+    XSetIOErrorHandler(connection_lost);
+    XSetIOErrorExitHandler(d, window_connection_exit, nullptr);
     for (KeySym sym : {XK_Shift_L, XK_Shift_R, XK_Control_L, XK_Control_R, XK_Alt_L, XK_Alt_R})
         if (KeyCode k = XKeysymToKeycode(d, sym)) loop.modifier_key[k] = true;
     // A held key repeats as presses only, without a release before each.
@@ -154,10 +195,12 @@ void plat_run_event_loop(PlatWindowHook hook) {
     loop.standard_key_press = XESetWireToEvent(d, KeyPress, key_event);
     loop.standard_key_release = XESetWireToEvent(d, KeyRelease, key_event);
     loop.standard_client_message = XESetWireToEvent(d, ClientMessage, client_message);
+    loop.standard_destroy_notify = XESetWireToEvent(d, DestroyNotify, destroy_notify);
 
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
     for (;;) {
         glutMainLoopEvent();
+        if (loop.lost.load()) idle_forever();
         if (XPending(d) == 0) poll(&fd, 1, kPollMs);
     }
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 // Receives kind 1 (close request), kind 2 with (100019 or 100318, +1 / -1)
-// for Pause and Break presses and releases; returns 0 when handled.
+// for Pause and Break presses and releases, kind 4 when the window is gone
+// (destroyed by another client, or the X connection lost); returns 0 when
+// handled. Kind 4 may come from any thread.
 using PlatWindowHook = int32_t (*)(int32_t kind, int32_t a, int32_t b);
 
 // Run the event loop on the calling (display) thread; never returns.

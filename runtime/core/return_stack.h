@@ -11,6 +11,7 @@ struct ReturnStack {
 
 extern ReturnStack rt_return_stack;
 
-// Double the capacity; a capacity that became negative or a failed
-// enlargement is critical error 256 ("Out of stack space").
+// Double the capacity; no capacity (a failed start-up allocation), a
+// capacity that became negative or a failed enlargement is critical error
+// 256 ("Out of stack space").
 void rt_grow_return_stack();

@@ -2,6 +2,7 @@
 // program, event and frame threads, and the executable's entry that then
 // hands the first thread over to the window.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include "platform/plat_process.h"
@@ -33,6 +34,10 @@ std::string& command_line() {
     static auto* line = new std::string();
     return *line;
 }
+
+// The arguments the display thread's window is created with.
+int window_argc = 0;
+char** window_argv = nullptr;
 
 void start_thread(PlatThreadFunc func, const char* name) {
     if (!plat_start_thread(func, name)) rt_fatal("Cannot start a thread", "Critical Error");
@@ -140,5 +145,8 @@ int rt_main(int argc, char** argv, ProgramEntry program) {
     }
     rt_start_runtime(argc, argv, program);
     // 14-16. The window and its event loop; this thread becomes the display thread.
-    rt_window_run(argc, argv);
+    window_argc = argc;
+    window_argv = argv;
+    rt_run_fpe_guarded([] { rt_window_run(window_argc, window_argv); });
+    std::abort();  // the event loop never returns
 }

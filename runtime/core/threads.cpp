@@ -21,26 +21,7 @@ namespace {
 
 void on_floating_point_fault() { rt_error(11); }
 
-void run_program() {
-    if (rt_program_entry) rt_program_entry();
-    // A program that runs off its end without the END statement ends the
-    // process quietly through the same orderly exit.
-    rt_control.exit_requested.store(1);
-    rt_park_program_thread();
-}
-
-}  // namespace
-
-void rt_program_thread_main() {
-    static std::atomic<int> prepared{0};
-    if (prepared.exchange(1) == 0) {
-        plat_set_extended_precision();
-        plat_install_fpe_handler(on_floating_point_fault);
-    }
-    plat_run_fpe_guarded(run_program, on_floating_point_fault);
-}
-
-void rt_event_thread_main() {
+void event_loop() {
     uint32_t pass = 0;
     while (rt_control.stopping.load() == 0) {
         if (event_hold.load() == 1) {
@@ -53,6 +34,30 @@ void rt_event_thread_main() {
     }
     rt_control.parked.fetch_or(2);
 }
+
+void run_program() {
+    if (rt_program_entry) rt_program_entry();
+    // A program that runs off its end without the END statement ends the
+    // process quietly through the same orderly exit.
+    rt_control.exit_requested.store(1);
+    rt_park_program_thread();
+}
+
+}  // namespace
+
+void rt_run_fpe_guarded(void (*body)()) {
+    static std::atomic<int> installed{0};
+    if (installed.exchange(1) == 0) plat_install_fpe_handler(on_floating_point_fault);
+    plat_run_fpe_guarded(body, on_floating_point_fault);
+}
+
+void rt_program_thread_main() {
+    static std::atomic<int> prepared{0};
+    if (prepared.exchange(1) == 0) plat_set_extended_precision();
+    rt_run_fpe_guarded(run_program);
+}
+
+void rt_event_thread_main() { rt_run_fpe_guarded(event_loop); }
 
 void rt_update_bios_ticks() {
     auto ticks = static_cast<uint32_t>(static_cast<double>(rt_time_of_day_ms()) * 0.0182);
@@ -71,7 +76,8 @@ void rt_exit_sequence() {
     plat_exit(0);
 }
 
-void rt_frame_thread_main() {
+// The frame thread's passes; the exit sequence ends the process from here.
+static void frame_loop() {
     uint32_t parity = 0;
     for (;;) {
         if (frame_hold.load() == 1) {
@@ -96,3 +102,5 @@ void rt_frame_thread_main() {
         if (!parity) rt_poll_lock_keys();
     }
 }
+
+void rt_frame_thread_main() { rt_run_fpe_guarded(frame_loop); }

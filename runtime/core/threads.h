@@ -17,6 +17,11 @@ extern std::atomic<int32_t> retrace_flags[2];
 // The program the program thread runs (set by start-up before the threads start).
 extern ProgramEntry rt_program_entry;
 
+// Runs body on the calling thread with a floating-point fault reported as
+// error 11 once the thread has left the signal handler (installs the SIGFPE
+// handler on first use). Every thread of the runtime runs inside it.
+void rt_run_fpe_guarded(void (*body)());
+
 // Thread bodies (start-up starts them with plat_start_thread).
 void rt_program_thread_main();
 void rt_event_thread_main();

@@ -14,7 +14,9 @@ namespace {
 
 // A window manager may refuse the size we ask for. After this many display
 // calls (about a second of redisplays) without the window reaching the frame
-// size, the frame is drawn in the window as it is instead of never.
+// size, the frame is drawn in the window as it is instead of never. Every
+// snap that succeeds starts the count again, so a user who resizes the
+// window over and over has each resize undone.
 constexpr int32_t SNAP_ATTEMPT_LIMIT = 125;
 int32_t snap_target[2] = {0, 0};
 int32_t snap_window[2] = {0, 0};
@@ -70,6 +72,7 @@ bool fit_window(int32_t fw, int32_t fh) {
             return true;
         }
     }
+    if (fw == ww && fh == wh) snap_attempts = 0;
     if ((fw != ww || fh != wh) && (ws.follow_frame.load() == 1 || size_changed)) {
         if (snap_refused(fw, fh)) return true;
         request_window_size(fw, fh);

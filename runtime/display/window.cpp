@@ -163,6 +163,8 @@ void rt_screen_hide() {
 }
 
 void rt_fullscreen(int32_t kind, int32_t options) {
+    WindowState& ws = rt_window;
+    ws.fullscreen_smooth.store(options & 1);
     int32_t request;
     switch (kind) {
     case 1: request = 0; break;
@@ -170,8 +172,6 @@ void rt_fullscreen(int32_t kind, int32_t options) {
     case 3: request = 2; break;
     default: rt_error(5); return;
     }
-    WindowState& ws = rt_window;
-    ws.fullscreen_smooth.store(options & 1);
     while (ws.fullscreen_request.load() != -1 && !rt_control.stopping.load()) plat_sleep_ms(1);
     // The display callback sizes the full screen from the newest frame, so
     // make sure there is one.

@@ -135,6 +135,7 @@ int32_t special_key_code(int32_t key) {
         case 106: return KEY_HOME;
         case 107: return KEY_END;
         case 108: return KEY_INSERT;
+        case 111: return KEY_DELETE;  // the keypad's Delete with Num Lock off
         case 112: return KEY_LEFT_SHIFT;
         case 113: return KEY_RIGHT_SHIFT;
         case 114: return KEY_LEFT_CTRL;
@@ -238,6 +239,11 @@ int32_t rt_window_hook(int32_t kind, int32_t a, int32_t b) {
             return 0;
         case HOOK_RAW_MOUSE:
             rt_mouse_raw_move(a, b);
+            return 0;
+        case HOOK_WINDOW_LOST:
+            // A game without its window is over, whatever the program keeps
+            // for itself: the orderly exit, as after END.
+            rt_control.exit_requested.store(1);
             return 0;
         default:
             return -1;

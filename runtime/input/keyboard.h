@@ -47,6 +47,7 @@ constexpr int32_t KEY_MOD_ALT = 4;
 constexpr int32_t HOOK_CLOSE_REQUEST = 1;
 constexpr int32_t HOOK_PAUSE_BREAK = 2;
 constexpr int32_t HOOK_RAW_MOUSE = 3;
+constexpr int32_t HOOK_WINDOW_LOST = 4;  // the window or the X connection is gone
 
 // Window-layer entry points (display thread). modifiers: GLUT_ACTIVE_* bits
 // as glutGetModifiers reports them; the GLUT callbacks pass it in.

@@ -271,7 +271,7 @@ void rt_screen(int32_t mode, int32_t active, int32_t visual, int32_t flags) {
             return;
         }
     }
-    if ((active_given && active < 0) || (visual_given && visual < 0)) {
+    if (active_given && active < 0) {
         rt_error(5);
         return;
     }
@@ -297,6 +297,13 @@ void rt_screen(int32_t mode, int32_t active, int32_t visual, int32_t flags) {
             if (!index) return;
             page_change |= index != rt_pages.write_page || index != rt_pages.source_page;
         }
+    }
+    // The visual page is checked after the active page was made sure of.
+    if (visual_given && visual < 0) {
+        rt_error(5);
+        return;
+    }
+    if (!mode_change) {
         if (visual_given) {
             page_ensure(visual);
             int32_t index = page_index(visual);

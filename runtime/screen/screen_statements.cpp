@@ -226,8 +226,9 @@ void rt_locate(int32_t row, int32_t col, int32_t cursor, int32_t start, int32_t 
         rt_error(5);
         return;
     }
-    if (row_given && row > rows) {
-        // Only rows of the grid: a text window below the grid of a tiny image.
+    if (row_given && row > std::max(rows, int32_t{w->view_bottom})) {
+        // Only rows of the grid, or of the text window, which is row 1 on
+        // an image lower than one glyph.
         rt_error(5);
         return;
     }

@@ -375,13 +375,16 @@ void rt_print(RtString* s, int32_t line_end) {
                 continue;
             }
             // Tab: spaces up to and including the next column that is a
-            // multiple of 8. A tab that reaches the right edge ends there
-            // (with the line end made or deferred), so a page narrower than
-            // 8 columns cannot make it run for ever.
+            // multiple of 8, going on at the start of the next line when
+            // the tab wraps. It ends at the right edge only where no tab
+            // stop can be reached: a line end deferred at a column that is
+            // no stop (the same column would be printed again and again),
+            // or a line end on a page narrower than 8 columns.
+            const int32_t columns = img_text_columns(w);
             for (;;) {
                 const bool again = w->cursor_col % 8 != 0;
                 made_line_end = put_and_advance(w, ' ', last, line_end);
-                if (!again || w->wrap_pending || made_line_end) break;
+                if (!again || w->wrap_pending || (made_line_end && columns < 8)) break;
             }
             continue;
         }

@@ -86,8 +86,8 @@ void pack_list(StringList& list, ErrorCode grow_error) {
 // Give a data-block string (or a fixed string inside the data block) its
 // 4-byte length/offset record below top.
 void attach_dos_descriptor(RtString* s, ErrorCode code) {
-    if (rts_dblock.top < rts_dblock.used + 4) rts_out_of_memory(code);  // top would fall below used
-    rts_dblock.top -= 4;
+    if (rts_dblock.top < rts_dblock.used + DOS_RECORD_BYTES) rts_out_of_memory(code);  // top would fall below used
+    rts_dblock.top -= DOS_RECORD_BYTES;
     s->dos_descriptor = rts_dblock.start + rts_dblock.top;
     s->dos_descriptor_offset = static_cast<uint16_t>(rts_dblock.top);
     rts_update_dos_descriptor(s);
@@ -210,7 +210,9 @@ void rts_compact_main(uint64_t need) {
     }
 }
 
-void rts_compact_data_block(uint64_t need) {
+// Moves every live data-block string down to the block's first string byte,
+// in list order, and rewrites their records; used ends behind the last one.
+static void pack_data_block() {
     ++rts_dblock.compactions;
     StringList& list = rts_dblock.list;
     uint32_t write = DATA_BLOCK_FIRST_STRING;
@@ -226,7 +228,18 @@ void rts_compact_data_block(uint64_t need) {
         write += static_cast<uint32_t>(e->len);
     }
     rts_dblock.used = write;
+}
+
+void rts_compact_data_block(uint64_t need) {
+    pack_data_block();
     if (static_cast<uint64_t>(rts_dblock.used) + need > rts_dblock.top) rts_out_of_memory(513);
+}
+
+// Packs the data block when `need` bytes do not fit between used and top.
+// Freed strings do not lower used, so a block that looks full may be
+// almost empty.
+static void make_room_in_data_block(uint64_t need) {
+    if (static_cast<uint64_t>(rts_dblock.used) + need > rts_dblock.top) pack_data_block();
 }
 
 void rts_update_dos_descriptor(RtString* s) {
@@ -277,7 +290,9 @@ RtString* rts_new(uint32_t length, int32_t temporary) {
 }
 
 RtString* rts_new_in_data_block(uint32_t length, int32_t temporary) {
-    if (static_cast<uint64_t>(rts_dblock.used) + length > rts_dblock.top) rts_compact_data_block(length);
+    // A variable takes its 4-byte record from the same gap as its bytes.
+    make_room_in_data_block(static_cast<uint64_t>(length) + (temporary ? 0 : DOS_RECORD_BYTES));
+    if (static_cast<uint64_t>(rts_dblock.used) + length > rts_dblock.top) rts_out_of_memory(513);
     RtString* s = rts_take_descriptor();
     s->len = static_cast<int32_t>(length);
     s->data = rts_dblock.start + rts_dblock.used;
@@ -313,6 +328,7 @@ RtString* rts_wrap_fixed(void* storage, int32_t length, int32_t temporary) {
     if (temporary) {
         rts_temp_append(s);
     } else if (s->data >= rts_dblock.start && s->data < rts_dblock.start + DATA_BLOCK_SIZE) {
+        make_room_in_data_block(DOS_RECORD_BYTES);
         attach_dos_descriptor(s, 515);
     }
     return s;

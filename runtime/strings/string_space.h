@@ -26,6 +26,7 @@ struct MainStringSpace {
 constexpr uint32_t DATA_BLOCK_SIZE = 65536;
 constexpr uint32_t DATA_BLOCK_FIRST_STRING = 256;  // the first 256 bytes hold no strings
 constexpr uint32_t DATA_BLOCK_TOP = 65528;         // DosDescriptors grow down from here
+constexpr uint32_t DOS_RECORD_BYTES = 4;           // one DosDescriptor: length and offset
 
 struct DataBlockSpace {
     uint8_t* start;  // ConvMemory + 0x500

@@ -1,12 +1,15 @@
 // Raising errors, the message and critical-code tables, the error dialog's
 // caption and text, and the answers Yes and No.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <string>
 #include "core_fixture.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/threads.h"
+#include "platform/plat_keys.h"
 
 namespace {
 
@@ -272,6 +275,32 @@ TEST_F(FloatingPointFault, RaisesDivisionByZeroAndEndsWithStatusZero) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].caption, "Critical Error");
     EXPECT_EQ(calls[0].text, "Division by zero");
+}
+
+// A fault on another of the runtime's threads is reported the same way, and
+// only after that thread has left the signal handler: inside the handler
+// SIGFPE would still be blocked.
+std::atomic<int> fault_box_calls{0};
+std::atomic<int> fault_box_in_handler{-1};
+
+TEST_F(FloatingPointFault, OnTheFrameThreadIsReportedAfterLeavingTheSignalHandler) {
+    rt_control.auto_display.store(0);
+    // The frame thread reads the lock keys every other pass: the fault comes from there.
+    plat_set_key_state_hook([]() -> PlatKeyState {
+        std::raise(SIGFPE);
+        return PlatKeyState{};
+    });
+    plat_set_msgbox_hook([](const char* text, const char*, PlatMsgBoxButtons) {
+        sigset_t blocked;
+        pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+        fault_box_in_handler.store(sigismember(&blocked, SIGFPE));
+        if (std::strcmp(text, "Division by zero") == 0) fault_box_calls.fetch_add(1);
+        return PLAT_MB_RESULT_OK;
+    });
+    harness_run_detached(rt_frame_thread_main, "frame");
+    ASSERT_EQ(harness_wait_exit(), 0);
+    EXPECT_EQ(fault_box_calls.load(), 1);
+    EXPECT_EQ(fault_box_in_handler.load(), 0) << "the error was raised inside the signal handler";
 }
 
 }  // namespace

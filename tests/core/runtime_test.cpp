@@ -336,6 +336,25 @@ TEST(HeadlessRuntime, EndShowsThePromptDropsOldKeysAndEndsOnANewOne) {
     EXPECT_EQ(rt_control.exit_trap, 0);
 }
 
+// An error still pending when END runs (its statement did not check) does
+// not keep END's key wait from ending on a key.
+TEST(HeadlessRuntime, EndWaitsForAKeyAndEndsOnItWhileAnErrorIsPending) {
+    start_with([] {
+        wait_for_go();
+        rt_error(5);
+        progress = 1;
+        rt_end();
+    });
+    go = 1;
+    ASSERT_TRUE(harness_wait_until([] { return progress.load() == 1; }));
+    size_t yields = program_yields();
+    ASSERT_TRUE(harness_wait_until([yields] { return program_yields() > yields + 50; }));
+    EXPECT_FALSE(harness_exited()) << "END waits for a key";
+    press_key('x');
+    EXPECT_EQ(harness_wait_exit(), 0);
+    EXPECT_EQ(rt_control.exit_requested, 1);
+}
+
 TEST(HeadlessRuntime, ClosingTheWindowDuringTheEndPromptEndsWithoutAKey) {
     start_with(end_program);
     ASSERT_TRUE(harness_wait_until([] { return progress.load() == 1; }));

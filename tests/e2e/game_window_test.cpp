@@ -7,8 +7,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <fcntl.h>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "tests/support/game_screens.h"
 #include "tests/support/run_command.h"
 #include "tests/support/x_close_request.h"
+#include "tests/support/x_window_resize.h"
 #include "tests/support/child_process.h"
 #include "tests/support/runtime_harness.h"
 
@@ -60,13 +63,29 @@ protected:
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        // Standard error goes to a file, for the tests of what the game says there.
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 2, stderr_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int spawned = posix_spawnp(&pid_, argv[0], &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        ASSERT_EQ(spawned, 0);
         ASSERT_TRUE(wait_until([&] {
             window_ = run_command("xdotool search --name '^Untitled$' | head -n 1");
             return !window_.empty();
         })) << "the game's window did not appear";
         run_command("xdotool windowmove " + window_ + " 0 0");
         run_command("xdotool windowfocus --sync " + window_);
+    }
+
+    std::string stderr_path() const { return dir_ + "/stderr.txt"; }
+
+    // The lines the game wrote on standard error.
+    std::vector<std::string> stderr_lines() const {
+        std::vector<std::string> out;
+        std::ifstream f(stderr_path());
+        for (std::string line; std::getline(f, line);) out.push_back(line);
+        return out;
     }
 
     FrameText screen() {
@@ -197,6 +216,34 @@ TEST_F(GameWindow, BreakEndsAGameInPlay) {
     ASSERT_TRUE(wait_room(2)) << last_.dump();
     key("ctrl+Pause");
     EXPECT_EQ(wait_exit(), 0);
+}
+
+// A user's resize is undone at the next presentation, however often the
+// window is dragged to the same size.
+TEST_F(GameWindow, EveryOneOfTwoHundredIdenticalResizesIsUndone) {
+    start_playing();
+    EXPECT_EQ(resize_rounds_undone(std::stoul(window_), 800, 600, 640, 480, 200, 10000), 200);
+    ASSERT_TRUE(wait_room(1)) << "the game goes on in its window\n" << last_.dump();
+}
+
+// Losing the window in any way ends the game through the orderly exit,
+// status 0, with one line on standard error saying why.
+TEST_F(GameWindow, AWindowDestroyedByAnotherProgramEndsTheGame) {
+    start_playing();
+    run_command("xdotool windowclose " + window_);  // destroys the window
+    EXPECT_EQ(wait_exit(), 0);
+    const std::vector<std::string> lines = stderr_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("window"), std::string::npos) << lines[0];
+}
+
+TEST_F(GameWindow, ALostConnectionToTheDisplayEndsTheGame) {
+    start_playing();
+    run_command("xdotool windowkill " + window_);  // the server drops the game's connection
+    EXPECT_EQ(wait_exit(), 0);
+    const std::vector<std::string> lines = stderr_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("display"), std::string::npos) << lines[0];
 }
 
 }  // namespace

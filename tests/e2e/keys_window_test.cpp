@@ -41,6 +41,7 @@ bool window_exists(unsigned long window) {
 }
 
 bool caps_lock_on() { return plat_read_key_state().caps_lock_on; }
+bool num_lock_on() { return plat_read_key_state().num_lock_on; }
 
 using Entry = std::pair<int, int>;  // rt_inkey: (character, scan code or -1)
 
@@ -71,6 +72,7 @@ protected:
         // The server keeps its keyboard between tests: leave it as found.
         run_command("xdotool keyup Shift_L Shift_R Control_L Control_R Alt_L Alt_R a");
         if (caps_lock_on()) run_command("xdotool key Caps_Lock");
+        if (num_lock_on()) run_command("xdotool key Num_Lock");
         remove_scratch_dir(dir_);
     }
 
@@ -194,6 +196,44 @@ TEST_F(KeyWindowTest, KeysReachTheQueueAndTheRingWithTheirCodes) {
         Events e = type(c.keys);
         EXPECT_EQ(e.hits, c.hits) << c.keys;
         EXPECT_EQ(e.inkeys, c.inkeys) << c.keys;
+    }
+}
+
+// The keypad's Enter is Return in every combination; its other keys give
+// digits with Num Lock on and the codes of the cursor block with it off.
+// The keys are named by what they give with Num Lock off (KP_End is the
+// keypad's 1), so xdotool sends them without Shift.
+TEST_F(KeyWindowTest, KeypadKeysGiveTheCodesOfTheKeysTheyStandFor) {
+    ASSERT_FALSE(num_lock_on());
+    start();
+    const TypedCase num_lock_off[] = {
+        {"KP_Enter", {13, -13}, {{13, -1}}},
+        {"ctrl+KP_Enter", {100306, 13, -100306, -13}, {{10, -1}}},
+        {"alt+KP_Enter", {100308, -100308, -13}, {}},
+        {"KP_End", {20224, -20224}, {{0, 79}}},
+        {"KP_Up", {18432, -18432}, {{0, 72}}},
+        {"KP_Delete", {21248, -21248}, {{0, 83}}},
+        {"ctrl+KP_Delete", {100306, 21248, -100306, -21248}, {{0, 0x93}}},
+    };
+    for (const TypedCase& c : num_lock_off) {
+        Events e = type(c.keys);
+        EXPECT_EQ(e.hits, c.hits) << c.keys << " with Num Lock off";
+        EXPECT_EQ(e.inkeys, c.inkeys) << c.keys << " with Num Lock off";
+    }
+    size_t from = lines().size();
+    run_command("xdotool key Num_Lock");
+    ASSERT_TRUE(harness_wait_until([&] { return has_line(from, "hit 100300"); })) << "Num Lock did not turn on";
+    const TypedCase num_lock_on[] = {
+        {"KP_End", {49, -49}, {{49, -1}}},
+        {"KP_Up", {56, -56}, {{56, -1}}},
+        {"KP_Delete", {46, -46}, {{46, -1}}},
+        {"KP_Enter", {13, -13}, {{13, -1}}},
+        {"ctrl+KP_Enter", {100306, 13, -100306, -13}, {{10, -1}}},
+    };
+    for (const TypedCase& c : num_lock_on) {
+        Events e = type(c.keys);
+        EXPECT_EQ(e.hits, c.hits) << c.keys << " with Num Lock on";
+        EXPECT_EQ(e.inkeys, c.inkeys) << c.keys << " with Num Lock on";
     }
 }
 

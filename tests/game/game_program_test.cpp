@@ -3,7 +3,9 @@
 // the room number as an index of the exit list (rounded half to even,
 // error 9 outside 1 to 9, reported with the statement's line).
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <string>
+#include <vector>
 #include "game/game_vars.h"
 #include "game/statements.h"
 #include "game_expect.h"
@@ -180,6 +182,22 @@ TEST_F(GameReturnStack, ACallThatFillsTheStackDoublesIt) {
     EXPECT_EQ(gosub_pop(11), 7);
     EXPECT_EQ(gosub_pop(11), 6);
     EXPECT_EQ(gosub_pop(11), 5);
+}
+
+// A return stack whose start-up allocation failed has no room at all: the
+// first call is the critical "Out of stack space", not a store through a
+// null pointer.
+TEST_F(GameReturnStack, AStackThatCouldNotBeAllocatedIsOutOfStackSpace) {
+    harness_run_detached([] {
+        std::free(rt_return_stack.entries);
+        rt_return_stack = ReturnStack{nullptr, 0, 0};
+        gosub_push(1);
+    });
+    ASSERT_EQ(harness_wait_exit(), 0);
+    const std::vector<MsgBoxCall> calls = harness_msgbox_calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].text, "Out of stack space");
+    EXPECT_EQ(calls[0].caption, "Critical Error");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "runtime/input/keyboard.h"
 
 // GLUT special-key numbers used by the tests.
+// freeglut's number of the keypad's Delete key (GLUT_KEY_DELETE).
+constexpr int32_t GLUT_DELETE = 111;
 constexpr int32_t GLUT_SHIFT_L = 112, GLUT_SHIFT_R = 113, GLUT_CTRL_L = 114, GLUT_CTRL_R = 115,
                   GLUT_ALT_L = 116, GLUT_ALT_R = 117;
 

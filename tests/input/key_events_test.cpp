@@ -42,6 +42,9 @@ const KeyCase kKeyCases[] = {
     {"ctrl backspace arrives as 127 and is ctrl delete",
      {special_down(GLUT_CTRL_L), char_down(127, CTRL)}, {100306, 21248}, {{0, 0x93}}},
     {"up arrow", {special_down(101)}, {0x4800}, {{0, 72}}},
+    // The keypad's Delete with Num Lock off comes as a special key, not as 127.
+    {"keypad delete", {special_down(GLUT_DELETE)}, {0x5300}, {{0, 83}}},
+    {"ctrl keypad delete", {special_down(GLUT_CTRL_L), special_down(GLUT_DELETE)}, {100306, 0x5300}, {{0, 0x93}}},
     {"ctrl left arrow", {special_down(GLUT_CTRL_L), special_down(100)}, {100306, 0x4B00}, {{0, 0x73}}},
     {"tab", {char_down(9)}, {9}, {{9, 15}}},
     {"shift tab", {special_down(GLUT_SHIFT_L), char_down(9, SHIFT)}, {100304, 9}, {{0, 15}}},

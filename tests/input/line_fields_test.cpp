@@ -206,6 +206,23 @@ TEST(LineFieldsTest, StoresFloatsAndClearsMissingOrUnfinishedFields) {
     EXPECT_EQ(missing, 0);
 }
 
+// Line input reads these although the C conversions it stands on cannot:
+// "%f" stops at a D exponent, and "%lli" takes no &H prefix.
+TEST(LineFieldsTest, SinglePrecisionTakesADExponentAnd64BitIntegersTakeHexAndOctal) {
+    float s1 = 7, s2 = 7;
+    int64_t h64 = 7, o64 = 7;
+    uint64_t hu64 = 7;
+    InputTarget t[] = {{SNG, &s1}, {SNG, &s2}, {I64, &h64}, {I64, &o64}, {U64, &hu64}};
+    const std::string line = "1.5D2,-2.5d-1,&H7FFFFFFFFFFFFFFF,&O17,&HFFFFFFFFFFFFFFFF";
+    ASSERT_TRUE(input_line_valid(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int32_t>(line.size()), t, 5));
+    input_store_line(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int32_t>(line.size()), t, 5);
+    EXPECT_EQ(s1, 150.0f);
+    EXPECT_EQ(s2, -0.25f);
+    EXPECT_EQ(h64, INT64_MAX);
+    EXPECT_EQ(o64, 15);
+    EXPECT_EQ(hu64, UINT64_MAX);
+}
+
 TEST(LineFieldsTest, TargetTypesLineInputCanFill) {
     for (uint32_t t : {I8, I16, I32, I64, U8, U16, U64, SNG, DBL, EXT, STR}) EXPECT_TRUE(input_target_valid(t)) << t;
     for (uint32_t t : {0u, 24u, 128u, 16u | INPUT_TYPE_FLOAT, 256u}) EXPECT_FALSE(input_target_valid(t)) << t;

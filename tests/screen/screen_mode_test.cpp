@@ -168,6 +168,22 @@ TEST_F(ScreenMode, BadArgumentsRaiseErrorsAndChangeNothing) {
     }
 }
 
+// The active page is made sure of before the visual page is checked: a bad
+// visual page is still an error, after the active page has been created.
+TEST_F(ScreenMode, ActivePageIsEnsuredBeforeTheVisualPageIsChecked) {
+    mode12();
+    rt_screen(0, 2, -1, 4 | 8);
+    EXPECT_EQ(take_error(), 5);
+    ASSERT_GE(rt_pages.count, 3);
+    EXPECT_NE(rt_pages.entries[2], 0) << "page 2 exists";
+    EXPECT_EQ(rt_pages.write, img_get(rt_pages.entries[0])) << "no page changed its role";
+    EXPECT_EQ(rt_pages.display.load(), img_get(rt_pages.entries[0]));
+    // A bad active page is found before anything is created.
+    rt_screen(0, -1, 3, 4 | 8);
+    EXPECT_EQ(take_error(), 5);
+    EXPECT_LT(rt_pages.count, 4);
+}
+
 TEST_F(ScreenMode, NothingHappensWhileAnErrorIsPending) {
     rt_control.error_pending = 5;
     rt_screen(12, 0, 0, 1);

@@ -255,6 +255,24 @@ TEST_F(Statements, LocateLimitsInMode12) {
     }
 }
 
+// An image lower than one glyph has no full text row, but its text window
+// is row 1, which the cursor may be placed on.
+TEST_F(Statements, LocateOnAnImageLowerThanOneGlyphTakesRowOne) {
+    const int32_t index = img_create(64, 10, 256);
+    ASSERT_NE(index, 0);
+    rt_screen(-index, 0, 0, 1);
+    ASSERT_EQ(take_error(), 0);
+    ASSERT_EQ(write()->view_bottom, 1);
+    locate(1, 3);
+    EXPECT_EQ(take_error(), 0);
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(col(), 3);
+    locate(2, 1);
+    EXPECT_EQ(take_error(), 5) << "row 2 is neither in the window nor the last row";
+    EXPECT_EQ(row(), 1);
+    rt_screen(12, 0, 0, 1);
+}
+
 TEST_F(Statements, LocateExtendsTheUntouchedStartUpScreen) {
     label_rows(25);
     rt_color(14, 1, 0, 3);

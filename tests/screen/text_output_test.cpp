@@ -153,6 +153,86 @@ TEST_P(TextOutput, TabStops) {
     }
 }
 
+// A text page of a chosen width as the write page, for the tab rule on
+// lines that are not a multiple of 8 wide.
+class NarrowPage : public ScreenTest {
+protected:
+    void use_page(int32_t columns) {
+        memory_.assign(static_cast<size_t>(columns) * 25 * 2, 0);
+        index_ = img_wrap(memory_.data(), columns, 25, 0);
+        ASSERT_NE(index_, 0);
+        rt_screen(-index_, 0, 0, 1);
+        ASSERT_EQ(take_error(), 0);
+        rt_cls(0, 0, 0);
+    }
+    void TearDown() override {
+        if (index_) {
+            rt_screen(12, 0, 0, 1);
+            std::free(img_get(index_)->palette);
+            img_free_index(index_);
+        }
+        ScreenTest::TearDown();
+    }
+    std::vector<uint8_t> memory_;
+    int32_t index_ = 0;
+};
+
+// A tab that wraps is processed again on the new line, up to its tab stop.
+TEST_F(NarrowPage, TabGoesOnToTheStopOfTheNextLineAfterWrapping) {
+    use_page(12);
+    struct Case {
+        const char* text;
+        int32_t line_end;
+        int end_row, end_col;
+        const char* row3;  // the row the tab continues on
+    };
+    const Case cases[] = {
+        {"\tX", 0, 3, 10, "        X"},
+        {"\t", 1, 4, 1, ""},          // the statement's line end follows the tab stop
+        {"\tX\tY", 0, 4, 10, "        X"},  // the second tab wraps from column 10
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+        rt_cls(0, 0, 0);
+        locate(2, 1);
+        raw_print(std::string(8, 'a'), 0);
+        raw_print(c.text, c.line_end);
+        EXPECT_EQ(row(), c.end_row);
+        EXPECT_EQ(col(), c.end_col);
+        EXPECT_EQ(write()->wrap_pending, 0);
+        EXPECT_EQ(screen_row(2, true), "aaaaaaaa");
+        EXPECT_EQ(screen_row(3, true), c.row3);
+    }
+}
+
+// Where the rule would never end, the tab stops at the right edge.
+TEST_F(NarrowPage, TabStopsAtTheRightEdgeWhereNoStopCanBeReached) {
+    // A wrap deferred at column 12, which is no tab stop: the tab ends there.
+    use_page(12);
+    locate(2, 9);
+    raw_print("\t", 0);
+    EXPECT_EQ(row(), 2);
+    EXPECT_EQ(col(), 12);
+    EXPECT_EQ(write()->wrap_pending, 1);
+    raw_print("Y", 0);
+    EXPECT_EQ(row(), 3);
+    EXPECT_EQ(col(), 2);
+}
+
+TEST_F(NarrowPage, TabOnALineNarrowerThanEightColumnsEndsWithTheLine) {
+    use_page(7);
+    locate(2, 3);
+    raw_print("\tZ", 0);
+    EXPECT_EQ(row(), 3);
+    EXPECT_EQ(col(), 2);
+    EXPECT_EQ(screen_row(3, true), "Z");
+    locate(5, 3);
+    raw_print("\t", 0);
+    EXPECT_EQ(row(), 5);
+    EXPECT_EQ(col(), 7);
+    EXPECT_EQ(write()->wrap_pending, 1);
+}
+
 TEST_P(TextOutput, BellSleepsAndPrintsNothing) {
     rt_screen(GetParam(), 0, 0, 1);
     fake_clock_install();

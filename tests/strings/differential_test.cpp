@@ -169,6 +169,9 @@ public:
                     rts_free(v.s);
                     v.s = rts_new(0, 0);
                     v.m.clear();
+                } else if (v.kind == Variable::BLOCK) {
+                    std::string fault = block_local();
+                    if (!fault.empty()) return fault;
                 }
                 break;
             case 7: {  // a condition passed through the release
@@ -202,6 +205,26 @@ public:
         if (!fault.empty()) return fault;
         if (rt_control.error_pending.load() != 0) return "an error was raised";
         return "";
+    }
+
+    // A procedure with a local variable in the data block, sometimes called
+    // right after a temporary took all but a few bytes behind used: the
+    // local is made, assigned and read, then freed with its record on return.
+    std::string block_local() {
+        const DataBlockSpace& block = rts_data_block();
+        if (pick(2) == 0 && block.top - block.used >= 4) {
+            const uint32_t mark = rts_temp_mark();
+            rts_new_in_data_block(block.top - block.used - static_cast<uint32_t>(pick(4)), 1);
+            rts_release_temps(mark, 0);
+        }
+        const uint16_t top = rts_data_block_top();
+        RtString* local = rts_new_in_data_block(0, 0);
+        Value a = capped(expression(1), BLOCK_TEMP_CAP);
+        rts_assign(local, a.s);
+        const bool same = text(local) == a.m;
+        rts_free(local);
+        rts_set_data_block_top(top);
+        return same ? "" : "a local data-block variable differs";
     }
 
     std::string all_values_fault() const {
@@ -357,6 +380,7 @@ TEST_F(Differential, RandomStatementsMatchAStdStringModel) {
     const uint64_t block_compactions = block.compactions;
     const uint64_t initial_size = main.size;
 
+    abort_on_process_exit();
     Program program(20261211);
     constexpr int STEPS = 60000;
     for (int i = 0; i < STEPS; ++i) {

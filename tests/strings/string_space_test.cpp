@@ -473,6 +473,37 @@ TEST_F(StringSpace, FixedStringsInsideTheDataBlockGetARecord) {
     EXPECT_EQ(rts_wrap_fixed(inside, 5, 1)->dos_descriptor, nullptr);  // temporaries take none
 }
 
+// Freed data-block strings leave used where it was. A block whose bytes were
+// all taken by one temporary, released again, is nearly empty: a new
+// variable's record, or a fixed string's, packs it instead of ending the
+// process with a critical error.
+TEST_F(StringSpace, ARecordAfterAReleasedFillingTemporaryPacksTheBlock) {
+    abort_on_process_exit();
+    struct Case {
+        const char* what;
+        RtString* (*make)();
+    };
+    const Case cases[] = {
+        {"empty variable", [] { return rts_new_in_data_block(0, 0); }},
+        {"variable of 3 bytes", [] { return rts_new_in_data_block(3, 0); }},
+        {"fixed string", [] { return rts_wrap_fixed(ConvMemory + CONV_DATA_BLOCK + 16, 5, 0); }},
+    };
+    const DataBlockSpace& block = rts_data_block();
+    for (const Case& c : cases) {
+        for (uint32_t left : {0u, 1u, 3u}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << left << " bytes left");
+            const uint32_t mark = rts_temp_mark();
+            rts_new_in_data_block(block.top - block.used - left, 1);
+            rts_release_temps(mark, 0);
+            RtString* s = c.make();
+            ASSERT_NE(s->dos_descriptor, nullptr);
+            EXPECT_EQ(rts_dos_offset(s->dos_descriptor), static_cast<uint16_t>(s->data - block.start));
+            EXPECT_EQ(string_space_fault(), "");
+            rts_free(s);
+        }
+    }
+}
+
 // ---- exhaustion ends the process with a critical error ----------------------------------
 
 PlatMsgBoxResult answer_ok(const char*, const char*, PlatMsgBoxButtons) { return PLAT_MB_RESULT_OK; }

@@ -1,5 +1,9 @@
 // The invariant check of the string spaces used by the strings tests.
 #include "tests/strings/strings_fixture.h"
+#include <cstdio>
+#include <cstdlib>
+#include "platform/plat_process.h"
+#include "tests/support/runtime_harness.h"
 
 #include <set>
 #include <sstream>
@@ -77,4 +81,12 @@ std::string string_space_fault() {
         }
     }
     return "";
+}
+
+void abort_on_process_exit() {
+    harness_install_hooks();
+    plat_set_exit_hook([](int status) {
+        std::fprintf(stderr, "the process was ended (status %d) by a critical error\n", status);
+        std::abort();
+    });
 }

@@ -75,6 +75,11 @@ inline uint32_t block_offset(const RtString* s) {
 // Returns a description of the first fault, or an empty string.
 std::string string_space_fault();
 
+// For tests whose string operations must not end the process: message boxes
+// are answered without a dialog, and a process exit (a critical error)
+// aborts, so the test fails instead of ending with status 0 half-way.
+void abort_on_process_exit();
+
 class StringsTest : public ::testing::Test {
 protected:
     void SetUp() override {
