@@ -313,6 +313,7 @@ bool present_changed_rows(const FrameSlot& slot) {
     for (int32_t i = 0; i < count; ++i)
         plat_copy_sub_buffer(0, wh - bands[i].bottom, slot.frame_width, bands[i].bottom - bands[i].top);
     shown_update(slot, bands, count);
+    ws.swaps.fetch_add(1, std::memory_order_relaxed);
     ws.partial_presents.fetch_add(1, std::memory_order_relaxed);
     return true;
 }

@@ -62,8 +62,9 @@ struct WindowState {
     float mouse_scale_x = 1.0f, mouse_scale_y = 1.0f;
     int32_t mouse_max_x = 639, mouse_max_y = 399;
 
-    // Counters of the display callback: calls, frames drawn, buffer swaps,
-    // and presentations that sent only the changed rows.
+    // Counters of the display callback: calls, frames drawn, presentations
+    // to the window (buffer swaps and copies of changed rows), and those of
+    // them that sent only the changed rows.
     std::atomic<uint64_t> display_calls{0};
     std::atomic<uint64_t> draws{0};
     std::atomic<uint64_t> swaps{0};
