@@ -1,6 +1,7 @@
 // The window's event loop. It pumps freeglut itself (glutMainLoopEvent) and
-// blocks on the X connection between pumps for at most 2 ms, well within the
-// 8 ms redisplay timer that freeglut runs inside the pump.
+// between pumps blocks on the X connection until an event arrives or the
+// runtime's redisplay timer, which freeglut runs inside the pump, falls due.
+// An idle window thus costs one wake-up per timer tick.
 //
 // Some events must not reach freeglut as they are, so the loop sees every
 // key event and client message first: it installs its own converters for
@@ -23,6 +24,8 @@
 // - The left and right Shift, Ctrl and Alt keys lose Shift from their state,
 //   so that freeglut reports Alt as Alt even while Shift is down (X names the
 //   key Meta then).
+// - An Expose event is noted (the window lost part of its picture) and goes
+//   on to freeglut.
 // The converters run inside Xlib with the connection locked: they call no
 // Xlib function, and the hook they call touches only the runtime's state.
 #include "platform/plat_window.h"
@@ -36,6 +39,7 @@
 #include <X11/Xlibint.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <time.h>
 #include <initializer_list>
 #include <unistd.h>
 
@@ -43,13 +47,15 @@ namespace {
 
 constexpr int32_t kPauseCode = 100019;
 constexpr int32_t kBreakCode = 100318;
-constexpr int kPollMs = 2;
+// Without a timer armed the loop still looks round this often.
+constexpr int64_t kIdleWaitNs = 8'000'000;
 
 using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
 
 struct LoopState {
     PlatWindowHook hook = nullptr;
-    WireToEvent standard_key_press = nullptr, standard_key_release = nullptr, standard_client_message = nullptr;
+    WireToEvent standard_key_press = nullptr, standard_key_release = nullptr, standard_client_message = nullptr,
+                standard_expose = nullptr;
     Atom wm_protocols = None;
     Atom wm_delete_window = None;
     KeyCode pause_key = 0;
@@ -61,6 +67,10 @@ struct LoopState {
     int32_t pressed_as[256] = {};  // the code each Pause/Break key went down as
     KeyCode changed_to[256] = {};  // the key a changed press was turned into
     bool modifier_key[256] = {};   // the left and right Shift, Ctrl and Alt keys
+    int64_t timer_due_ns = 0;      // monotonic time the next timer falls due, 0 none
+    bool timer_overdue = false;    // a pass already found the timer due
+    bool work_posted = false;      // the next pass must not block
+    bool exposed = false;          // an Expose event since plat_window_take_exposed
 };
 
 LoopState loop;
@@ -157,6 +167,37 @@ int connection_lost(Display*) {
 // frame thread carries out the orderly exit.
 void window_connection_exit(Display*, void*) { idle_forever(); }
 
+Bool expose_event(Display* d, XEvent* ev, xEvent* wire) {
+    if (!loop.standard_expose(d, ev, wire)) return False;
+    loop.exposed = true;
+    return True;
+}
+
+int64_t monotonic_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Blocks until the connection has input or the timer falls due. freeglut
+// fires a timer once its own millisecond clock (the same monotonic clock)
+// has reached the due time, so waking at that time finds it due; should a
+// pass find it due and still not fired, the next one waits a millisecond
+// rather than spin.
+void wait_for_work(pollfd& fd) {
+    int64_t wait_ns = kIdleWaitNs;
+    if (loop.timer_due_ns != 0) {
+        wait_ns = loop.timer_due_ns - monotonic_ns();
+        if (wait_ns <= 0) {
+            wait_ns = loop.timer_overdue ? 1'000'000 : 0;
+            loop.timer_overdue = true;
+        }
+    }
+    if (wait_ns == 0) return;
+    timespec timeout{time_t(wait_ns / 1'000'000'000), long(wait_ns % 1'000'000'000)};
+    ppoll(&fd, 1, &timeout, nullptr);
+}
+
 // A window freeglut closes in spite of all this (the second line of
 // defence) is still reported as a close request.
 void on_close() { loop.hook(1, 0, 0); }
@@ -196,11 +237,27 @@ void plat_run_event_loop(PlatWindowHook hook) {
     loop.standard_key_release = XESetWireToEvent(d, KeyRelease, key_event);
     loop.standard_client_message = XESetWireToEvent(d, ClientMessage, client_message);
     loop.standard_destroy_notify = XESetWireToEvent(d, DestroyNotify, destroy_notify);
+    loop.standard_expose = XESetWireToEvent(d, Expose, expose_event);
 
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
     for (;;) {
+        loop.work_posted = false;
         glutMainLoopEvent();
         if (loop.lost.load()) idle_forever();
-        if (XPending(d) == 0) poll(&fd, 1, kPollMs);
+        // XPending also sends what the pass left in Xlib's output buffer.
+        if (XPending(d) == 0 && !loop.work_posted) wait_for_work(fd);
     }
+}
+
+void plat_window_timer_due(int32_t delay_ms) {
+    loop.timer_due_ns = monotonic_ns() + int64_t(delay_ms) * 1'000'000;
+    loop.timer_overdue = false;
+}
+
+void plat_window_work_posted() { loop.work_posted = true; }
+
+bool plat_window_take_exposed() {
+    const bool exposed = loop.exposed;
+    loop.exposed = false;
+    return exposed;
 }

@@ -1,7 +1,8 @@
 // The window's event loop and the window-layer events freeglut does not
 // deliver: the close request (which must not destroy the window) and the
 // Pause and Break keys. The loop pumps freeglut itself, taking those events
-// out of the X queue first, and blocks on the X connection between events.
+// out of the X queue first, and blocks on the X connection between events
+// until the window library's next timer falls due.
 #pragma once
 #include <cstdint>
 
@@ -13,3 +14,16 @@ using PlatWindowHook = int32_t (*)(int32_t kind, int32_t a, int32_t b);
 
 // Run the event loop on the calling (display) thread; never returns.
 [[noreturn]] void plat_run_event_loop(PlatWindowHook hook);
+
+// The loop blocks until an X event arrives or the window library's next
+// timer falls due; the runtime tells it when that is, delay_ms from now,
+// each time it arms its timer (display thread).
+void plat_window_timer_due(int32_t delay_ms);
+
+// Work is waiting inside the window library (a requested window size, a
+// posted redisplay): the loop's next pass does not block (display thread).
+void plat_window_work_posted();
+
+// True once after the window system reported that part of the window must
+// be painted again (an Expose event): what it showed there was lost.
+bool plat_window_take_exposed();

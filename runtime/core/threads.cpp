@@ -16,6 +16,8 @@ std::atomic<int32_t> frame_hold{0};
 std::atomic<int32_t> event_hold{0};
 std::atomic<int32_t> retrace_flags[2];
 ProgramEntry rt_program_entry = nullptr;
+std::atomic<int32_t> event_thread_asleep{0};
+std::atomic<uint64_t> event_passes{0};
 
 namespace {
 
@@ -24,10 +26,21 @@ void on_floating_point_fault() { rt_error(11); }
 void event_loop() {
     uint32_t pass = 0;
     while (rt_control.stopping.load() == 0) {
+        // Taken before the pass, so that a trap armed during it is not missed.
+        const uint32_t wake = rt_event_wake.load();
         if (event_hold.load() == 1) {
             event_hold.store(2);
         } else if (event_hold.load() == 0) {
             rt_scan_timers(static_cast<double>(rt_clock_ms()) * 0.001);
+        }
+        event_passes.fetch_add(1, std::memory_order_relaxed);
+        if (event_hold.load() == 0 && !rt_events_armed()) {
+            // Nothing to scan for: sleep until a trap is armed, a hold is
+            // asked for or shutdown begins.
+            event_thread_asleep.store(1);
+            rt_event_wake.wait(wake);
+            event_thread_asleep.store(0);
+            continue;
         }
         ++pass;
         plat_sleep_ms((pass & 3) == 0 ? 1 : 0);
@@ -71,6 +84,7 @@ void rt_update_bios_ticks() {
 void rt_exit_sequence() {
     rt_control.stopping.store(1);
     rt_control.check_requested.store(1);
+    rt_wake_event_thread();
     while (rt_control.parked.load() != 3) plat_sleep_ms(16);
     rt_close_all_files();
     plat_exit(0);

@@ -2,7 +2,8 @@
 // thread's loop with the exit sequence, and the event thread's loop, with
 // the hold-still hand-shake words through which another thread can make the
 // frame or event thread pause (1 = please hold, 2 = holding; the requester
-// writes 0 to release it).
+// writes 0 to release it). The event thread sleeps while no timer or trap is
+// armed: a requester of event_hold wakes it with rt_wake_event_thread.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -10,6 +11,10 @@
 
 extern std::atomic<int32_t> frame_hold;
 extern std::atomic<int32_t> event_hold;
+
+// The event thread's passes, and 1 while it sleeps for want of work (for tests).
+extern std::atomic<uint64_t> event_passes;
+extern std::atomic<int32_t> event_thread_asleep;
 
 // The emulated vertical-retrace flags the frame thread raises on every pass.
 extern std::atomic<int32_t> retrace_flags[2];

@@ -8,6 +8,7 @@
 
 KeyTrap rt_key_traps[KEY_TRAP_COUNT];
 TimerRecord rt_timers[TIMER_COUNT];
+std::atomic<uint32_t> rt_event_wake{0};
 
 void rt_traps_init() {
     static const int32_t default_keys[KEY_TRAP_COUNT] = {
@@ -39,7 +40,9 @@ void rt_timers_init() {
 
 void rt_scan_timers(double now) {
     for (TimerRecord& t : rt_timers) {
-        if (!t.present || t.handler == nullptr || t.state != TRAP_ON || t.waiting.load() != 0) continue;
+        if (!t.present || t.handler == nullptr || std::atomic_ref<TrapState>(t.state).load() != TRAP_ON ||
+            t.waiting.load() != 0)
+            continue;
         if (t.last_fired < 0) {
             t.last_fired = now;  // the first interval starts now
             continue;
@@ -50,6 +53,32 @@ void rt_scan_timers(double now) {
         t.waiting.store(1);
         rt_control.check_requested.store(1);
     }
+}
+
+void rt_wake_event_thread() {
+    rt_event_wake.fetch_add(1);
+    rt_event_wake.notify_all();
+}
+
+void rt_set_timer_state(int32_t index, TrapState state) {
+    if (index < 0 || index >= TIMER_COUNT) return;
+    std::atomic_ref<TrapState>(rt_timers[index].state).store(state);
+    rt_wake_event_thread();
+}
+
+void rt_set_key_trap_state(int32_t index, TrapState state) {
+    if (index < 1 || index >= KEY_TRAP_COUNT) return;
+    std::atomic_ref<TrapState>(rt_key_traps[index].state).store(state);
+    rt_wake_event_thread();
+}
+
+bool rt_events_armed() {
+    // The states are written by the program thread while the event thread reads them.
+    for (TimerRecord& t : rt_timers)
+        if (std::atomic_ref<TrapState>(t.state).load() == TRAP_ON) return true;
+    for (int32_t i = 1; i < KEY_TRAP_COUNT; ++i)
+        if (std::atomic_ref<TrapState>(rt_key_traps[i].state).load() == TRAP_ON) return true;
+    return false;
 }
 
 void rt_dispatch_events() {

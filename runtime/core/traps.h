@@ -45,3 +45,17 @@ void rt_timers_init();
 // Event thread: mark timers whose interval has passed as waiting and raise
 // check_requested. now_seconds is rt_clock_ms() * 0.001.
 void rt_scan_timers(double now_seconds);
+
+// Turn a timer (0 to TIMER_COUNT - 1) or a key trap (1 to 31) on, off or
+// stopped. Arming one wakes the event thread at once.
+void rt_set_timer_state(int32_t index, TrapState state);
+void rt_set_key_trap_state(int32_t index, TrapState state);
+
+// Whether any timer or key trap is on: the event thread sleeps while none is.
+bool rt_events_armed();
+
+// The event thread's wake-up word: every change that may give the event
+// thread work (a trap armed, a hold requested, shutdown) counts it up and
+// wakes the thread, which sleeps on it while it has nothing to do.
+extern std::atomic<uint32_t> rt_event_wake;
+void rt_wake_event_thread();

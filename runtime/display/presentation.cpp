@@ -1,12 +1,17 @@
 // The display callback: presents the newest frame of the FrameRing with
 // OpenGL, keeps the window the size of the frame, and enters or leaves full
 // screen on request. Nothing is drawn or swapped when the newest frame was
-// presented already, so an unchanged screen costs no drawing.
+// presented already, so an unchanged screen costs no drawing; where the
+// OpenGL can copy part of the back buffer to the window, a frame that
+// differs from the picture shown in a few rows sends only those rows.
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 #include <cstdlib>
+#include "platform/plat_glx.h"
+#include "platform/plat_window.h"
 #include "runtime/core/control.h"
 #include "runtime/display/frame_composer.h"
+#include "runtime/display/shown_picture.h"
 #include "runtime/display/window.h"
 #include "runtime/input/mouse.h"
 
@@ -38,6 +43,7 @@ bool snap_refused(int32_t fw, int32_t fh) {
 void request_window_size(int32_t w, int32_t h) {
     glutReshapeWindow(w, h);
     glutPostRedisplay();
+    plat_window_work_posted();
     rt_window.resized_by_us = 1;
 }
 
@@ -88,6 +94,7 @@ bool change_fullscreen(int32_t request) {
     WindowState& ws = rt_window;
     if (request == 0) {
         if (ws.fullscreen_state.load() != 0) glutLeaveFullScreen();
+        plat_window_work_posted();
         ws.fullscreen_state.store(0);
         ws.desktop_fullscreen_kind = 0;
         ws.fullscreen_request.store(-1);
@@ -103,6 +110,7 @@ bool change_fullscreen(int32_t request) {
     }
     if (ws.fullscreen_state.load() == 0) ws.saved_window = glutGetWindow();
     glutFullScreen();
+    plat_window_work_posted();
     ws.output_size[0] = sw;
     ws.output_size[1] = sh;
     ws.desktop_fullscreen_kind = request;
@@ -138,8 +146,8 @@ void set_mouse_mapping(int32_t ox, int32_t oy, float sx, float sy, int32_t fw, i
     rt_mouse_set_mapping(float(ox), float(oy), sx, sy, fw - 1, fh - 1);
 }
 
-// The frame one window pixel per frame pixel, first row at the top.
-void draw_pixel_copy(const FrameSlot& slot, bool blended) {
+// Window coordinates for pixel copies: one unit per pixel, y down from the top.
+void set_pixel_copy_projection() {
     const WindowState& ws = rt_window;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -147,10 +155,21 @@ void draw_pixel_copy(const FrameSlot& slot, bool blended) {
     glLoadIdentity();
     glViewport(0, 0, ws.window_size[0], ws.window_size[1]);
     glOrtho(0, ws.window_size[0], ws.window_size[1], 0, -1, 1);
-    glRasterPos2f(0, 0);
     glPixelZoom(1, -1);
+}
+
+// Rows top to bottom - 1 of the frame, at the same rows of the window.
+void draw_frame_rows(const FrameSlot& slot, int32_t top, int32_t bottom) {
+    glRasterPos2f(0, float(top));
+    glDrawPixels(slot.frame_width, bottom - top, GL_BGRA, GL_UNSIGNED_BYTE,
+                 slot.pixels + size_t(top) * size_t(slot.frame_width));
+}
+
+// The frame one window pixel per frame pixel, first row at the top.
+void draw_pixel_copy(const FrameSlot& slot, bool blended) {
+    set_pixel_copy_projection();
     if (blended) blend_over();
-    glDrawPixels(slot.frame_width, slot.frame_height, GL_BGRA, GL_UNSIGNED_BYTE, slot.pixels);
+    draw_frame_rows(slot, 0, slot.frame_height);
     set_mouse_mapping(0, 0, 1.0f, 1.0f, slot.frame_width, slot.frame_height);
 }
 
@@ -267,6 +286,41 @@ void draw_passes(const FrameSlot& slot) {
     }
 }
 
+// Whether presentations are plain pixel copies of the frame into an
+// unblended window, the layout in which the picture shown is the frame at
+// the window's top left.
+bool plain_pixel_copy() {
+    const WindowState& ws = rt_window;
+    return ws.stretch_mode.load() == 0 && ws.desktop_fullscreen_kind == 0 &&
+           ws.fullscreen_state.load() == 0 && ws.layer_order == 2;
+}
+
+// Presents the frame by drawing only the rows in which it differs from the
+// picture shown and copying them from the back buffer to the window. False
+// when that is not possible and the whole frame must be presented.
+bool present_changed_rows(const FrameSlot& slot) {
+    WindowState& ws = rt_window;
+    const int32_t ww = ws.window_size[0], wh = ws.window_size[1];
+    if (ws.partial_allowed.load() == 0 || !plain_pixel_copy() || !shown_matches(slot, ww, wh) ||
+        !plat_copy_sub_buffer_available())
+        return false;
+    RowBand bands[SHOWN_MAX_BANDS];
+    const int32_t count = shown_changed_bands(slot, bands);
+    reset_state_for_pass();
+    set_pixel_copy_projection();
+    for (int32_t i = 0; i < count; ++i) draw_frame_rows(slot, bands[i].top, bands[i].bottom);
+    set_mouse_mapping(0, 0, 1.0f, 1.0f, slot.frame_width, slot.frame_height);
+    // While paused the window keeps its picture; the rows are sent with the
+    // first presentation after the pause, which compares with that picture.
+    if (count == 0 || (rt_control.paused.load() & 1)) return true;
+    for (int32_t i = 0; i < count; ++i)
+        plat_copy_sub_buffer(0, wh - bands[i].bottom, slot.frame_width, bands[i].bottom - bands[i].top);
+    shown_update(slot, bands, count);
+    ws.swaps.fetch_add(1, std::memory_order_relaxed);
+    ws.partial_presents.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
 }  // namespace
 
 void on_display() {
@@ -276,7 +330,13 @@ void on_display() {
     if (s == 0) return;
     FrameSlot& slot = frame_ring.slots[s];
     const int32_t request = ws.fullscreen_request.load();
+    // The window lost part of its picture: present the whole frame again.
+    if (plat_window_take_exposed()) {
+        shown_forget();
+        if (ws.redraw_request == 0) ws.redraw_request = 1;
+    }
     if (slot.presented.load() && request == -1 && ws.redraw_request == 0) return;
+    const bool redraw = ws.redraw_request > 0;
     if (ws.redraw_request > 0) --ws.redraw_request;
 
     if (ws.fullscreen_state.load() == 0 && request == -1) {
@@ -288,10 +348,16 @@ void on_display() {
 
     slot.presented.store(1);
     ws.draws.fetch_add(1, std::memory_order_relaxed);
+    if (!redraw && present_changed_rows(slot)) {
+        frame_ring_release_older();
+        return;
+    }
     draw_passes(slot);
     frame_ring_release_older();
     if (!(rt_control.paused.load() & 1)) {
         glutSwapBuffers();
         ws.swaps.fetch_add(1, std::memory_order_relaxed);
+        if (plain_pixel_copy()) shown_record(slot, ws.window_size[0], ws.window_size[1]);
+        else shown_forget();
     }
 }

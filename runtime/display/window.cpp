@@ -71,6 +71,7 @@ void on_redisplay_timer(int) {
     }
     glutPostRedisplay();
     glutTimerFunc(REDISPLAY_MS, on_redisplay_timer, 0);
+    plat_window_timer_due(REDISPLAY_MS);
 }
 
 void on_reshape(int width, int height) {
@@ -109,6 +110,7 @@ void rt_register_window_callbacks() {
     if (!timer_running) {
         timer_running = true;
         glutTimerFunc(REDISPLAY_MS, on_redisplay_timer, 0);
+        plat_window_timer_due(REDISPLAY_MS);
     }
     glutKeyboardFunc(rt_glut_keyboard);
     glutKeyboardUpFunc(rt_glut_keyboard_up);

@@ -62,10 +62,16 @@ struct WindowState {
     float mouse_scale_x = 1.0f, mouse_scale_y = 1.0f;
     int32_t mouse_max_x = 639, mouse_max_y = 399;
 
-    // Counters of the display callback: calls, frames drawn, buffer swaps.
+    // Counters of the display callback: calls, frames drawn, presentations
+    // to the window (buffer swaps and copies of changed rows), and those of
+    // them that sent only the changed rows.
     std::atomic<uint64_t> display_calls{0};
     std::atomic<uint64_t> draws{0};
     std::atomic<uint64_t> swaps{0};
+    std::atomic<uint64_t> partial_presents{0};
+    // 1: present only the changed rows where the OpenGL can; 0: always the
+    // whole frame (a test seam; the game leaves it 1).
+    std::atomic<int32_t> partial_allowed{1};
 };
 
 extern WindowState rt_window;

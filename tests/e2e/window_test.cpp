@@ -1,6 +1,8 @@
 // The real window under an X server: its title, its snapping to the frame
 // size, its pixels read back from the screen, no drawing while nothing
-// changes, and a user's resize undone. Each test starts the window probe
+// changes, a user's resize undone, and the picture staying the frame when
+// only changed rows are sent, after a resize, an expose, full screen and a
+// mode change too. Each test starts the window probe
 // (tests/e2e/probe) and drives it with xdotool and ImageMagick's import.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 #include "tests/support/run_command.h"
 #include "tests/support/child_process.h"
@@ -71,7 +74,8 @@ Image read_ppm(const std::string& path) {
 }
 
 struct Stats {
-    unsigned long long calls = 0, draws = 0, swaps = 0;
+    unsigned long long calls = 0, draws = 0, swaps = 0, partials = 0;
+    long serial = 0;  // the last command the probe carried out
 };
 
 class WindowProbe : public ::testing::Test {
@@ -82,9 +86,12 @@ protected:
         ASSERT_FALSE(dir_.empty());
         expected_path_ = dir_ + "/expected.ppm";
         stats_path_ = dir_ + "/stats.txt";
+        commands_path_ = dir_ + "/commands.txt";
         std::vector<char*> argv = {const_cast<char*>(kProbe.c_str()),
                                    const_cast<char*>(expected_path_.c_str()),
-                                   const_cast<char*>(stats_path_.c_str()), nullptr};
+                                   const_cast<char*>(stats_path_.c_str()),
+                                   const_cast<char*>(commands_path_.c_str()),
+                                   const_cast<char*>(full_only_ ? "full" : "partial"), nullptr};
         ASSERT_EQ(posix_spawn(&pid_, kProbe.c_str(), nullptr, nullptr, argv.data(), environ), 0);
         ASSERT_TRUE(wait_until([&] {
             window_ = run_command("xdotool search --name '^Untitled$' | head -n 1");
@@ -114,8 +121,34 @@ protected:
     Stats stats() {
         Stats s;
         std::ifstream f(stats_path_);
-        f >> s.calls >> s.draws >> s.swaps;
+        f >> s.calls >> s.draws >> s.swaps >> s.partials >> s.serial;
         return s;
+    }
+
+    // Has the probe carry out a command (see the probe) and waits until it
+    // has; the expected picture is then the command's.
+    void command(const std::string& verb, int arg) {
+        const long serial = ++serial_;
+        {
+            std::ofstream f(commands_path_ + ".tmp");
+            f << serial << " " << verb << " " << arg << "\n";
+        }
+        std::rename((commands_path_ + ".tmp").c_str(), commands_path_.c_str());
+        ASSERT_TRUE(wait_until([&] { return stats().serial >= serial; }))
+            << "the probe did not carry out " << verb << " " << arg;
+        expected_ = read_ppm(expected_path_);
+        ASSERT_GT(expected_.width, 0);
+    }
+
+    // Waits until the window shows the expected picture at the top left;
+    // true when it does.
+    ::testing::AssertionResult shows_expected() {
+        Image shot;
+        wait_until([&] {
+            shot = screenshot();
+            return same_image(shot, expected_);
+        });
+        return same_image(shot, expected_);
     }
 
     Image screenshot() {
@@ -138,8 +171,16 @@ protected:
     }
 
     pid_t pid_ = 0;
-    std::string dir_, expected_path_, stats_path_, window_;
+    bool full_only_ = false;
+    long serial_ = 0;
+    std::string dir_, expected_path_, stats_path_, commands_path_, window_;
     Image expected_;
+};
+
+// The same probe with the partial presentation switched off.
+class WindowProbeFullFrames : public WindowProbe {
+protected:
+    WindowProbeFullFrames() { full_only_ = true; }
 };
 
 TEST_F(WindowProbe, WindowIsTitledUntitledAndSnapsToTheFrame) {
@@ -198,6 +239,116 @@ TEST_F(WindowProbe, UserResizeIsUndone) {
     EXPECT_TRUE(wait_until([&] { return stats().draws > before.draws; }))
         << "the frame was not drawn again after the reshape";
     EXPECT_TRUE(same_image(settled_screenshot(), expected_));
+}
+
+TEST_F(WindowProbe, ChangedRowsAloneKeepThePictureTheFrame) {
+    settled_screenshot();
+    const Stats before = stats();
+    for (int n = 1; n <= 3; ++n) {
+        command("text", n);
+        EXPECT_TRUE(shows_expected()) << "after change " << n;
+    }
+    // This X server's OpenGL copies parts of the back buffer, so the changes
+    // went as rows, not whole frames.
+    EXPECT_TRUE(wait_until([&] { return stats().partials >= before.partials + 3; }))
+        << "partials " << stats().partials << ", before " << before.partials;
+}
+
+TEST_F(WindowProbe, ChangedRowsAfterAResizeAndAnExpose) {
+    settled_screenshot();
+    command("text", 1);
+    ASSERT_TRUE(shows_expected());
+
+    // A user's resize, undone: the whole frame again, then rows again.
+    run_command("xdotool windowsize --sync " + window_ + " 800 600");
+    ASSERT_TRUE(wait_until([&] { return geometry() == std::make_pair(640, 480); }));
+    EXPECT_TRUE(shows_expected()) << "after the resize";
+    command("text", 2);
+    EXPECT_TRUE(shows_expected()) << "a change after the resize";
+
+    // Unmapped and mapped again, the window loses its picture (an expose).
+    const Stats before_expose = stats();
+    run_command("xdotool windowunmap --sync " + window_);
+    run_command("xdotool windowmap --sync " + window_);
+    ASSERT_TRUE(wait_until([&] { return stats().swaps > before_expose.swaps; }))
+        << "the exposed window was not presented again";
+    EXPECT_TRUE(shows_expected()) << "after the expose";
+    const Stats before = stats();
+    command("text", 3);
+    EXPECT_TRUE(shows_expected()) << "a change after the expose";
+    EXPECT_TRUE(wait_until([&] { return stats().partials > before.partials; }));
+}
+
+TEST_F(WindowProbe, ChangedRowsAfterFullScreenAndAModeChange) {
+    settled_screenshot();
+    command("text", 1);
+    ASSERT_TRUE(shows_expected());
+
+    // Full screen with square pixels: the frame doubled and centred between
+    // black bars, presented whole.
+    command("fullscreen", 3);
+    int sw = 0, sh = 0;
+    ASSERT_TRUE(wait_until([&] {
+        std::tie(sw, sh) = geometry();
+        return sw > 640 && sh > 480;
+    })) << "the window did not go full screen";
+    command("text", 2);
+    const Stats in_full_screen = stats();
+    ASSERT_EQ(sw, 1280);
+    ASSERT_EQ(sh, 1024);
+    Image doubled;
+    doubled.width = sw;
+    doubled.height = sh;
+    doubled.rgb.assign(size_t(sw) * sh * 3, 0);
+    const int top = (sh - 2 * expected_.height) / 2;
+    for (int y = 0; y < 2 * expected_.height; ++y)
+        for (int x = 0; x < sw; ++x) {
+            const uint32_t c = expected_.at(x / 2, y / 2);
+            uint8_t* p = &doubled.rgb[(size_t(y + top) * sw + x) * 3];
+            p[0] = uint8_t(c >> 16);
+            p[1] = uint8_t(c >> 8);
+            p[2] = uint8_t(c);
+        }
+    Image shot;
+    wait_until([&] {
+        shot = screenshot();
+        return same_image(shot, doubled);
+    });
+    EXPECT_TRUE(same_image(shot, doubled)) << "in full screen";
+
+    // Back in the window, changes go as rows again and the picture stays.
+    command("fullscreen", 1);
+    ASSERT_TRUE(wait_until([&] { return geometry() == std::make_pair(640, 480); }));
+    run_command("xdotool windowmove --sync " + window_ + " 0 0");
+    EXPECT_TRUE(shows_expected()) << "after leaving full screen";
+    EXPECT_EQ(stats().partials, in_full_screen.partials) << "rows were sent in full screen";
+    command("text", 3);
+    EXPECT_TRUE(shows_expected()) << "a change after leaving full screen";
+
+    // The 80x25 text screen (640x400) and back.
+    command("mode", 0);
+    ASSERT_TRUE(wait_until([&] { return geometry() == std::make_pair(640, 400); }));
+    EXPECT_TRUE(shows_expected()) << "the text screen";
+    command("text", 4);
+    EXPECT_TRUE(shows_expected()) << "a change on the text screen";
+    command("mode", 12);
+    ASSERT_TRUE(wait_until([&] { return geometry() == std::make_pair(640, 480); }));
+    EXPECT_TRUE(shows_expected()) << "back on the probe screen";
+    const Stats before = stats();
+    command("text", 5);
+    EXPECT_TRUE(shows_expected()) << "a change after the mode change";
+    EXPECT_TRUE(wait_until([&] { return stats().partials > before.partials; }));
+}
+
+TEST_F(WindowProbeFullFrames, WholeFramesWhenRowsAreNotSent) {
+    settled_screenshot();
+    const Stats before = stats();
+    for (int n = 1; n <= 2; ++n) {
+        command("text", n);
+        EXPECT_TRUE(shows_expected()) << "after change " << n;
+    }
+    EXPECT_GE(stats().swaps, before.swaps + 2);
+    EXPECT_EQ(stats().partials, 0u);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 //   perf_probe first-frame EXE
 //       starts EXE and reports when its window appears and when the first
 //       640x480 frame with something drawn on it is on screen
-//   perf_probe cpu PID SECONDS LABEL BUDGET_PERCENT
+//   perf_probe cpu PID SECONDS LABEL BUDGET_PERCENT [WHOLE_PROCESS_BUDGET_PERCENT]
 //       CPU time of each thread of PID over SECONDS, as a share of one core
 //   perf_probe latency KEYS
 //       key-to-screen latency of KEYS letters typed at the game's prompt
@@ -31,6 +31,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,7 @@ struct ThreadTimes {
     std::string name;
     double ticks = 0;     // utime + stime, in clock ticks
     double runtime_ns = 0;  // the scheduler's exact run time
+    double wakeups = 0;   // voluntary context switches: each is a block and a wake-up
 };
 
 std::string read_file(const std::string& path) {
@@ -216,25 +218,44 @@ std::map<long, ThreadTimes> thread_times(long pid) {
         if (fields.size() < 13) continue;
         t.ticks = std::strtod(fields[11].c_str(), nullptr) + std::strtod(fields[12].c_str(), nullptr);
         t.runtime_ns = std::strtod(read_file(base + "/schedstat").c_str(), nullptr);
+        const std::string status = read_file(base + "/status");
+        const size_t v = status.find("\nvoluntary_ctxt_switches:");
+        if (v != std::string::npos) t.wakeups = std::strtod(status.c_str() + v + 25, nullptr);
         times[tid] = t;
     }
     closedir(tasks);
     return times;
 }
 
-int cpu(long pid, double seconds, const char* label, double budget) {
+// utime + stime of the whole process, in clock ticks: every thread, those
+// that have ended included.
+double process_ticks(long pid) {
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream in(stat.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i)
+        if (i >= 14) ticks += std::strtod(field.c_str(), nullptr);
+    return ticks;
+}
+
+int cpu(long pid, double seconds, const char* label, double budget, double whole_budget) {
     const double ticks_per_second = static_cast<double>(sysconf(_SC_CLK_TCK));
     const std::map<long, ThreadTimes> before = thread_times(pid);
+    const double process_before = process_ticks(pid);
     const double start = now_ms();
     sleep_us(static_cast<long>(seconds * 1e6));
     const std::map<long, ThreadTimes> after = thread_times(pid);
+    const double process_after = process_ticks(pid);
     const double elapsed_s = (now_ms() - start) / 1e3;
     if (before.empty() || after.empty()) fail("cannot read the game's threads");
 
     // Shares of one core by thread role: ticks (utime + stime) and the
     // scheduler's run time as a cross-check.
     struct Share {
-        double ticks = 0, runtime_ns = 0;
+        double ticks = 0, runtime_ns = 0, wakeups = 0;
     };
     std::map<std::string, Share> roles;
     for (const auto& [tid, t] : after) {
@@ -245,7 +266,11 @@ int cpu(long pid, double seconds, const char* label, double budget) {
         if (role != "display" && role != "program" && role != "frame" && role != "event") role = "other";
         roles[role].ticks += ticks;
         roles[role].runtime_ns += ns;
+        roles[role].wakeups += t.wakeups - (b != before.end() ? b->second.wakeups : 0);
     }
+    Share all;
+    for (const auto& [role, share] : roles) all.runtime_ns += share.runtime_ns;
+    all.ticks = process_after - process_before;
     auto pct = [&](const Share& s) { return 100.0 * s.ticks / ticks_per_second / elapsed_s; };
     auto exact = [&](const Share& s) { return 100.0 * s.runtime_ns / 1e9 / elapsed_s; };
     Share ours;
@@ -263,10 +288,21 @@ int cpu(long pid, double seconds, const char* label, double budget) {
         std::printf(" (budget %.0f%%): %s\n", budget, pct(ours) <= budget ? "met" : "MISSED");
     else
         std::printf(" (no budget)\n");
-    std::printf("  display thread %.1f%% [%.2f%%] (presents frames through the software OpenGL of Xvfb)\n",
-                pct(roles["display"]), exact(roles["display"]));
+    std::printf("  display thread %.1f%% [%.2f%%] (presents frames through the software OpenGL of Xvfb),"
+                " %.0f wake-ups a second\n",
+                pct(roles["display"]), exact(roles["display"]), roles["display"].wakeups / elapsed_s);
     std::printf("  other threads of the process %.1f%% [%.2f%%] (the OpenGL driver's llvmpipe workers and the like)\n",
                 pct(roles["other"]), exact(roles["other"]));
+    std::printf("  whole process %.1f%% [%.2f%%] (every thread, the OpenGL driver's included; in brackets the live"
+                " threads' run time)", pct(all), exact(all));
+    if (whole_budget > 0)
+        std::printf(" (budget %.0f%%): %s\n", whole_budget, pct(all) <= whole_budget ? "met" : "MISSED");
+    else
+        std::printf("\n");
+    std::printf("  wake-ups a second: program %.0f, frame %.0f, event %.0f, display %.0f, other %.0f\n",
+                roles["program"].wakeups / elapsed_s, roles["frame"].wakeups / elapsed_s,
+                roles["event"].wakeups / elapsed_s, roles["display"].wakeups / elapsed_s,
+                roles["other"].wakeups / elapsed_s);
     return 0;
 }
 
@@ -392,7 +428,7 @@ int window() {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: perf_probe first-frame EXE | cpu PID SECONDS LABEL BUDGET_PERCENT | latency KEYS | window\n");
+                 "usage: perf_probe first-frame EXE | cpu PID SECONDS LABEL BUDGET_PERCENT [WHOLE_BUDGET] | latency KEYS | window\n");
     return 2;
 }
 
@@ -402,9 +438,9 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     if (command == "first-frame" && argc == 3) return first_frame(argv[2]);
-    if (command == "cpu" && argc == 6)
+    if (command == "cpu" && (argc == 6 || argc == 7))
         return cpu(std::strtol(argv[2], nullptr, 10), std::strtod(argv[3], nullptr), argv[4],
-                   std::strtod(argv[5], nullptr));
+                   std::strtod(argv[5], nullptr), argc == 7 ? std::strtod(argv[6], nullptr) : 0);
     if (command == "latency" && argc == 3) return latency(static_cast<int>(std::strtol(argv[2], nullptr, 10)));
     if (command == "window" && argc == 2) return window();
     return usage();
