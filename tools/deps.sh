@@ -9,6 +9,7 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   console-data
   xvfb xauth x11-utils xdotool imagemagick faketime
+  librsvg2-bin dpkg-dev lintian desktop-file-utils appstream mandoc
 )
 
 missing=()

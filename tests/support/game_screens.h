@@ -109,6 +109,14 @@ inline std::vector<std::string> page(std::vector<std::string> lines) {
     return lines;
 }
 
+// The introduction as it waits for the first key: two empty rows, then the
+// passage from row 3.
+inline std::vector<std::string> introduction_screen() {
+    std::vector<std::string> lines = {"", ""};
+    lines.insert(lines.end(), game_text::introduction.begin(), game_text::introduction.end());
+    return page(lines);
+}
+
 template <size_t N>
 std::vector<std::string> lines_of(const std::array<std::string_view, N>& passage) {
     return {passage.begin(), passage.end()};
