@@ -1,6 +1,6 @@
 // Start-up: the fixed order in which the runtime's state is made, the
 // program, event and frame threads, and the executable's entry that then
-// hands the first thread over to the window.
+// hands the first thread over to the front end (the window or the terminal).
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -132,13 +132,16 @@ void rt_start_runtime(int argc, char** argv, ProgramEntry program) {
     start_thread(rt_frame_thread_main, "frame");
 }
 
-int rt_main(int argc, char** argv, ProgramEntry program) {
-    if (!plat_display_available()) {
-        std::fputs("tolmerand: cannot open the X display; the game needs a graphical session (is DISPLAY set?)\n",
-                   stderr);
+int rt_main(int argc, char** argv, ProgramEntry program, const RtFrontEnd& front) {
+    if (front.open != nullptr && !front.open()) {
+        std::fputs(front.unavailable, stderr);
         return 1;
     }
+    rt_front_end = &front;
     rt_start_runtime(argc, argv, program);
-    // 14-16. The window and its event loop; this thread becomes the display thread.
-    rt_window_run(argc, argv);
+    // 14-16. The display and its event loop; this thread becomes the display thread.
+    front.run(argc, argv);
+    plat_exit(0);
 }
+
+int rt_main(int argc, char** argv, ProgramEntry program) { return rt_main(argc, argv, program, rt_window_front_end); }
