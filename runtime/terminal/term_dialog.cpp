@@ -49,7 +49,7 @@ void term_dialog_draw(const TermDialog& d, std::vector<TermCell>& cells, int32_t
     int32_t inner = std::max<int32_t>(MIN_INNER_WIDTH, int32_t(d.caption.size()) + 4);
     for (const std::string& l : lines) inner = std::max(inner, int32_t(l.size()) + 2);
     inner = std::min(inner, columns - 2);
-    const int32_t height = int32_t(lines.size()) + 6;
+    const int32_t height = int32_t(lines.size()) + 5;  // edges, a blank row above and below the text, buttons
     const int32_t left = std::max(0, (columns - inner - 2) / 2);
     const int32_t top = std::max(0, (rows - height) / 2);
     Painter p{cells, columns, rows};
