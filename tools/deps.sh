@@ -9,6 +9,7 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   console-data
   xvfb xauth x11-utils xdotool imagemagick faketime
+  tmux
 )
 
 missing=()
