@@ -9,6 +9,7 @@
 #include "platform/plat_process.h"
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
+#include "runtime/core/front_end.h"
 #include "runtime/core/runtime.h"
 
 namespace {
@@ -144,7 +145,7 @@ void rt_fatal(const char* text, const char* caption) {
     if (fatal_shown.exchange(1) != 0) {
         for (;;) plat_sleep_ms(1000);
     }
-    plat_message_box(text, caption, PLAT_MB_OK);
+    rt_message_box(text, caption, PLAT_MB_OK);
     plat_exit(0);
 }
 
@@ -185,7 +186,7 @@ void rt_report_error() {
 
     if (critical) rt_fatal(text.c_str(), caption.c_str());
 
-    if (plat_message_box(text.c_str(), caption.c_str(), PLAT_MB_YES_NO) == PLAT_MB_RESULT_NO) {
+    if (rt_message_box(text.c_str(), caption.c_str(), PLAT_MB_YES_NO) == PLAT_MB_RESULT_NO) {
         rt_control.exit_requested.store(1);
         rt_park_program_thread();
     }

@@ -1,7 +1,9 @@
-// The executable's entry: start the console runtime with the game program.
+// The window executable's entry: start the console runtime with the game
+// program in its window.
 #include "game/game.h"
 #include "runtime/core/runtime.h"
+#include "runtime/display/window.h"
 
 int main(int argc, char** argv) {
-    return rt_main(argc, argv, game_program);
+    return rt_main(argc, argv, game_program, rt_window_front_end);
 }

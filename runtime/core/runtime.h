@@ -3,11 +3,15 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "runtime/core/front_end.h"
 
 using ProgramEntry = void (*)();
 
-// Process entry of the executable: start-up steps 1 to 16; the calling thread
-// becomes the display thread and the call never returns.
+// Process entry of an executable: start-up steps 1 to 16 with the given
+// front end; the calling thread becomes the display thread and the call
+// returns only when the front end cannot run (status 1).
+int rt_main(int argc, char** argv, ProgramEntry program, const RtFrontEnd& front);
+// The same with the window (rt_window_front_end).
 int rt_main(int argc, char** argv, ProgramEntry program);
 
 // Start-up steps 1 to 13 (no window): tables, clock base, keyboard seeding,

@@ -1,8 +1,7 @@
 // Start-up: the fixed order in which the runtime's state is made, the
 // program, event and frame threads, and the executable's entry that then
-// hands the first thread over to the window.
+// hands the first thread over to the front end (the window or the terminal).
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include "platform/plat_process.h"
@@ -35,9 +34,9 @@ std::string& command_line() {
     return *line;
 }
 
-// The arguments the display thread's window is created with.
-int window_argc = 0;
-char** window_argv = nullptr;
+// The arguments the display thread's front end is started with.
+int front_argc = 0;
+char** front_argv = nullptr;
 
 void start_thread(PlatThreadFunc func, const char* name) {
     if (!plat_start_thread(func, name)) rt_fatal("Cannot start a thread", "Critical Error");
@@ -137,16 +136,18 @@ void rt_start_runtime(int argc, char** argv, ProgramEntry program) {
     start_thread(rt_frame_thread_main, "frame");
 }
 
-int rt_main(int argc, char** argv, ProgramEntry program) {
-    if (!plat_display_available()) {
-        std::fputs("tolmerand: cannot open the X display; the game needs a graphical session (is DISPLAY set?)\n",
-                   stderr);
+int rt_main(int argc, char** argv, ProgramEntry program, const RtFrontEnd& front) {
+    if (front.open != nullptr && !front.open()) {
+        std::fputs(front.unavailable, stderr);
         return 1;
     }
+    rt_front_end = &front;
     rt_start_runtime(argc, argv, program);
-    // 14-16. The window and its event loop; this thread becomes the display thread.
-    window_argc = argc;
-    window_argv = argv;
-    rt_run_fpe_guarded([] { rt_window_run(window_argc, window_argv); });
-    std::abort();  // the event loop never returns
+    // 14-16. The display and its event loop; this thread becomes the display thread.
+    front_argc = argc;
+    front_argv = argv;
+    rt_run_fpe_guarded([] { rt_front_end->run(front_argc, front_argv); });
+    plat_exit(0);
 }
+
+int rt_main(int argc, char** argv, ProgramEntry program) { return rt_main(argc, argv, program, rt_window_front_end); }

@@ -11,6 +11,9 @@
 #include <GL/freeglut.h>
 #include <cstdlib>
 #include <cstring>
+#include "platform/plat_keys.h"
+#include "platform/plat_msgbox.h"
+#include "platform/plat_process.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
 #include "runtime/core/control.h"
@@ -143,6 +146,14 @@ void rt_window_run(int argc, char** argv) {
     rt_window_create(argc, argv);
     plat_run_event_loop(rt_window_hook);
 }
+
+const RtFrontEnd rt_window_front_end = {
+    plat_display_available,
+    "tolmerand: cannot open the X display; the game needs a graphical session (is DISPLAY set?)\n",
+    plat_message_box,
+    plat_read_key_state,
+    rt_window_run,
+};
 
 void rt_title(RtString* s) {
     const int32_t len = s != nullptr && s->data != nullptr && s->len > 0 ? s->len : 0;

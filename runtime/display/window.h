@@ -3,12 +3,17 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include "runtime/core/runtime.h"
 #include "runtime/strings/rt_string.h"
 
 // Start-up steps 14 to 16: initialise freeglut, create the window (1024x552,
 // "Untitled" unless a title was set), register the callbacks, run the event
 // loop on the calling thread. Never returns.
 [[noreturn]] void rt_window_run(int argc, char** argv);
+
+// The window as the front end: needs an X display, shows the X message box,
+// reads the lock and modifier keys from the X server, runs rt_window_run.
+extern const RtFrontEnd rt_window_front_end;
 
 // Start-up steps 14 and 15 alone: the window and its callbacks, without
 // entering the event loop (rt_window_run does both).

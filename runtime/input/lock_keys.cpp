@@ -3,6 +3,7 @@
 #include <mutex>
 #include "platform/plat_keys.h"
 #include "runtime/core/control.h"
+#include "runtime/core/front_end.h"
 #include "runtime/input/key_state.h"
 #include "runtime/input/keyboard.h"
 
@@ -22,7 +23,7 @@ void mirror_lock_state(int32_t code, bool on) {
 }  // namespace
 
 void rt_poll_lock_keys() {
-    PlatKeyState state = plat_read_key_state();
+    PlatKeyState state = rt_read_key_state();
     if (!state.valid) return;
     {
         std::lock_guard<std::mutex> lock(key_state_mutex);
@@ -39,7 +40,7 @@ void rt_poll_lock_keys() {
 }
 
 void rt_keyboard_init() {
-    PlatKeyState state = plat_read_key_state();
+    PlatKeyState state = rt_read_key_state();
     uint8_t paused_before = rt_control.paused.load();
     if (state.valid) {
         if (state.scroll_lock_on) rt_held_add(KEY_SCROLL_LOCK_STATE);

@@ -1,0 +1,44 @@
+// The cell decoder: turns a composed 32-bit frame back into text cells by
+// matching each cell's pixels against the built-in code page 437 glyphs.
+// A cell of two colours whose lit pixels are exactly a glyph reads as that
+// character; a cell of one colour reads as a space. Any other cell is a
+// picture (drawn pixels, several colours, a shape no glyph has) and reads as
+// the upper half block U+2580 with the upper half's most common colour in
+// front and the lower half's behind it.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+constexpr uint32_t TERM_PICTURE_CHAR = 0x2580;  // upper half block
+constexpr uint32_t TERM_BLANK_FG = 0xAAAAAA;     // foreground given to spaces
+
+struct TermCell {
+    uint32_t ch = ' ';           // Unicode code point
+    uint32_t fg = TERM_BLANK_FG; // 0xRRGGBB
+    uint32_t bg = 0;             // 0xRRGGBB
+    uint8_t cp437 = ' ';         // the console character (0xDF for a picture)
+    bool picture = false;
+    bool operator==(const TermCell& o) const { return ch == o.ch && fg == o.fg && bg == o.bg; }
+};
+
+// The cells of a frame and the pixels they were read from, so that the next
+// frame decodes only the cells whose pixels changed.
+struct TermGrid {
+    int32_t columns = 0, rows = 0, cell_height = 0;
+    int32_t width = 0, height = 0;
+    std::vector<TermCell> cells;     // row-major
+    std::vector<uint32_t> pixels;    // the frame last decoded
+};
+
+// The glyph height of a frame's cells: 16 for heights divisible by 16 (the
+// 8x16 font), else 14 when divisible by 14, else 8 (the 8x8 font).
+int32_t term_cell_height(int32_t frame_height);
+
+// Decode one cell of 8 x cell_height pixels (0xAARRGGBB, alpha ignored),
+// `stride` pixels from one row to the next.
+TermCell term_decode_cell(const uint32_t* pixels, int32_t stride, int32_t cell_height);
+
+// Decode a frame into the grid. A grid of the same size decodes only the
+// cells whose pixels differ from the frame it holds. Returns true when the
+// grid's size changed (the terminal then needs every cell again).
+bool term_decode_frame(TermGrid& grid, const uint32_t* pixels, int32_t width, int32_t height);

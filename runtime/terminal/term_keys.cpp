@@ -1,0 +1,243 @@
+// The key decoder. A sequence is decoded only once it is complete, so a read
+// that stops in the middle of one leaves it waiting for the next read.
+#include "runtime/terminal/term_keys.h"
+#include <algorithm>
+#include <cstring>
+#include "runtime/terminal/term_charset.h"
+
+namespace {
+
+enum Parse { PARSE_DONE, PARSE_NEED_MORE, PARSE_INVALID };
+
+TermKey char_key(int32_t ch, int32_t mods = 0) { return {TERM_KEY_CHAR, ch, mods}; }
+TermKey special_key(int32_t key, int32_t mods = 0) { return {TERM_KEY_SPECIAL, key, mods}; }
+
+// xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4).
+int32_t modifiers_of(int32_t param) {
+    if (param < 2) return 0;
+    const int32_t bits = param - 1;
+    int32_t mods = 0;
+    if (bits & 1) mods |= TERM_MOD_SHIFT;
+    if (bits & 2) mods |= TERM_MOD_ALT;
+    if (bits & 4) mods |= TERM_MOD_CTRL;
+    return mods;
+}
+
+// A single byte that is not part of an escape sequence.
+bool control_or_char(uint8_t b, int32_t extra_mods, TermKey* key) {
+    switch (b) {
+        case 0x03: *key = {TERM_KEY_BREAK, 0, 0}; return true;
+        case 0x13: *key = {TERM_KEY_PAUSE, 0, 0}; return true;
+        case 0x0D: *key = char_key(TERM_CHAR_ENTER, extra_mods); return true;
+        case 0x09: *key = char_key(TERM_CHAR_TAB, extra_mods); return true;
+        case 0x7F:
+        case 0x08: *key = char_key(TERM_CHAR_BACKSPACE, extra_mods); return true;
+        case 0x1B: *key = char_key(TERM_CHAR_ESCAPE, extra_mods); return true;
+        default: break;
+    }
+    if (b == 0x00) {
+        *key = char_key(0, extra_mods | TERM_MOD_CTRL);  // Ctrl+Space / Ctrl+@
+        return true;
+    }
+    if (b < 0x20) {
+        // Ctrl+letter and Ctrl+\ ] ^ _ arrive as their control codes, as
+        // they do in the window's character callback.
+        *key = char_key(b, extra_mods | TERM_MOD_CTRL);
+        return true;
+    }
+    if (b < 0x80) {
+        *key = char_key(b, extra_mods);
+        return true;
+    }
+    return false;
+}
+
+// UTF-8 of a character from byte `at`: its length, 0 when more bytes are
+// needed, -1 when the bytes are not UTF-8.
+int utf8_length(const uint8_t* p, size_t n, uint32_t* cp) {
+    int len;
+    uint32_t v;
+    if ((p[0] & 0xE0) == 0xC0) len = 2, v = p[0] & 0x1F;
+    else if ((p[0] & 0xF0) == 0xE0) len = 3, v = p[0] & 0x0F;
+    else if ((p[0] & 0xF8) == 0xF0) len = 4, v = p[0] & 0x07;
+    else return -1;
+    for (int i = 1; i < len; ++i) {
+        if (size_t(i) >= n) return 0;
+        if ((p[i] & 0xC0) != 0x80) return -1;
+        v = (v << 6) | (p[i] & 0x3F);
+    }
+    *cp = v;
+    return len;
+}
+
+// The key of "CSI n ~".
+int32_t tilde_key(int32_t n) {
+    switch (n) {
+        case 1: case 7: return TERM_SPECIAL_HOME;
+        case 2: return TERM_SPECIAL_INSERT;
+        case 4: case 8: return TERM_SPECIAL_END;
+        case 5: return TERM_SPECIAL_PAGE_UP;
+        case 6: return TERM_SPECIAL_PAGE_DOWN;
+        case 11: case 12: case 13: case 14: case 15: return TERM_SPECIAL_F1 + (n - 11);
+        case 17: case 18: case 19: case 20: case 21: return TERM_SPECIAL_F1 + 5 + (n - 17);
+        case 23: case 24: return TERM_SPECIAL_F1 + 10 + (n - 23);
+        default: return 0;
+    }
+}
+
+// The key of a final letter of CSI or SS3 (cursor keys, Home, End, F1-F4,
+// keypad Enter); 0 for none.
+bool letter_key(uint8_t final, TermKey* key) {
+    switch (final) {
+        case 'A': *key = special_key(TERM_SPECIAL_UP); return true;
+        case 'B': *key = special_key(TERM_SPECIAL_DOWN); return true;
+        case 'C': *key = special_key(TERM_SPECIAL_RIGHT); return true;
+        case 'D': *key = special_key(TERM_SPECIAL_LEFT); return true;
+        case 'H': *key = special_key(TERM_SPECIAL_HOME); return true;
+        case 'F': *key = special_key(TERM_SPECIAL_END); return true;
+        case 'P': case 'Q': case 'R': case 'S': *key = special_key(TERM_SPECIAL_F1 + (final - 'P')); return true;
+        case 'M': *key = char_key(TERM_CHAR_ENTER); return true;
+        default: return false;
+    }
+}
+
+// An escape sequence at p[0] == ESC; *used gets its length.
+Parse parse_escape(const uint8_t* p, size_t n, size_t* used, TermKey* key) {
+    if (n < 2) return PARSE_NEED_MORE;
+    if (p[1] == 'O') {
+        // SS3: ESC O letter, with xterm's variant ESC O mod letter.
+        if (n < 3) return PARSE_NEED_MORE;
+        size_t i = 2;
+        int32_t mods = 0;
+        if (p[i] >= '2' && p[i] <= '8') {
+            mods = modifiers_of(p[i] - '0');
+            if (n < 4) return PARSE_NEED_MORE;
+            ++i;
+        }
+        *used = i + 1;
+        if (!letter_key(p[i], key)) return PARSE_INVALID;
+        key->modifiers |= mods;
+        return PARSE_DONE;
+    }
+    if (p[1] == '[') {
+        // CSI: ESC [ params final; the Linux console's F1-F5 are ESC [ [ A-E.
+        if (n < 3) return PARSE_NEED_MORE;
+        if (p[2] == '[') {
+            if (n < 4) return PARSE_NEED_MORE;
+            if (p[3] < 'A' || p[3] > 'E') return PARSE_INVALID;
+            *key = special_key(TERM_SPECIAL_F1 + (p[3] - 'A'));
+            *used = 4;
+            return PARSE_DONE;
+        }
+        int32_t params[4] = {0, 0, 0, 0};
+        int count = 1;
+        size_t i = 2;
+        for (;; ++i) {
+            if (i >= n) return i < sizeof(TermKeyDecoder::pending) ? PARSE_NEED_MORE : PARSE_INVALID;
+            const uint8_t b = p[i];
+            if (b >= '0' && b <= '9') {
+                params[count - 1] = params[count - 1] * 10 + (b - '0');
+                if (params[count - 1] > 9999) return PARSE_INVALID;
+            } else if (b == ';') {
+                if (count == 4) return PARSE_INVALID;
+                ++count;
+            } else if (b >= 0x40 && b <= 0x7E) {
+                break;
+            } else {
+                return PARSE_INVALID;
+            }
+        }
+        const uint8_t final = p[i];
+        *used = i + 1;
+        const int32_t mods = count >= 2 ? modifiers_of(params[1]) : 0;
+        if (final == '~') {
+            if (params[0] == 3) {
+                *key = char_key(TERM_CHAR_DELETE, mods);
+                return PARSE_DONE;
+            }
+            const int32_t k = tilde_key(params[0]);
+            if (k == 0) return PARSE_INVALID;
+            *key = special_key(k, mods);
+            return PARSE_DONE;
+        }
+        if (final == 'Z') {
+            *key = char_key(TERM_CHAR_TAB, TERM_MOD_SHIFT);
+            return PARSE_DONE;
+        }
+        if (!letter_key(final, key)) return PARSE_INVALID;
+        key->modifiers |= mods;
+        return PARSE_DONE;
+    }
+    return PARSE_INVALID;
+}
+
+void drop(TermKeyDecoder& d, size_t n) {
+    std::memmove(d.pending, d.pending + n, d.count - n);
+    d.count -= n;
+}
+
+// Decode from the front of the pending bytes while something is complete;
+// with `flush`, whatever waits is decoded as it stands.
+void decode(TermKeyDecoder& d, std::vector<TermKey>& out, bool flush) {
+    while (d.count > 0) {
+        const uint8_t b = d.pending[0];
+        TermKey key;
+        if (b == 0x1B) {
+            size_t used = 0;
+            Parse p = parse_escape(d.pending, d.count, &used, &key);
+            if (p == PARSE_DONE) {
+                out.push_back(key);
+                drop(d, used);
+                continue;
+            }
+            if (p == PARSE_NEED_MORE && !flush) return;
+            if (p == PARSE_INVALID && used > 0) {
+                drop(d, used);  // a whole sequence of a key we do not know
+                continue;
+            }
+            // Escape alone, or Escape before a key: Alt and that key.
+            if (d.count >= 2 && d.pending[1] != 0x1B && control_or_char(d.pending[1], TERM_MOD_ALT, &key) &&
+                key.kind == TERM_KEY_CHAR) {
+                out.push_back(key);
+                drop(d, 2);
+                continue;
+            }
+            out.push_back(char_key(TERM_CHAR_ESCAPE));
+            drop(d, 1);
+            continue;
+        }
+        if (b >= 0x80) {
+            uint32_t cp = 0;
+            int len = utf8_length(d.pending, d.count, &cp);
+            if (len == 0 && !flush) return;
+            if (len <= 0) {
+                drop(d, 1);  // not UTF-8: dropped
+                continue;
+            }
+            const int32_t ch = term_unicode_to_cp437(cp);
+            if (ch > 0) out.push_back(char_key(ch));
+            drop(d, size_t(len));
+            continue;
+        }
+        control_or_char(b, 0, &key);
+        out.push_back(key);
+        drop(d, 1);
+    }
+}
+
+}  // namespace
+
+void term_keys_feed(TermKeyDecoder& d, const uint8_t* bytes, size_t size, std::vector<TermKey>& out) {
+    while (size > 0) {
+        const size_t take = std::min(size, sizeof d.pending - d.count);
+        std::memcpy(d.pending + d.count, bytes, take);
+        d.count += take;
+        bytes += take;
+        size -= take;
+        decode(d, out, false);
+        // A sequence that fills the buffer without ending is not one.
+        if (d.count == sizeof d.pending) decode(d, out, true);
+    }
+}
+
+void term_keys_flush(TermKeyDecoder& d, std::vector<TermKey>& out) { decode(d, out, true); }

@@ -1,0 +1,151 @@
+// Colour mapping and the changed-cells writer.
+#include "runtime/terminal/term_render.h"
+#include <cstring>
+#include "runtime/terminal/term_charset.h"
+
+namespace {
+
+// The sixteen console colours in the terminal's order.
+constexpr uint32_t TERMINAL_COLOURS[16] = {
+    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
+};
+
+void append_number(std::string& out, uint32_t n) {
+    char buf[12];
+    int len = 0;
+    do {
+        buf[len++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (len > 0) out += buf[--len];
+}
+
+// SGR parameters of one colour: 30-37/90-97 (foreground) or 40-47/100-107
+// (background), or 38;2;r;g;b / 48;2;r;g;b.
+void append_colour(std::string& out, uint32_t rgb, bool background, TermColourDepth depth) {
+    if (depth == TERM_COLOURS_24BIT) {
+        out += background ? "48;2;" : "38;2;";
+        append_number(out, (rgb >> 16) & 0xFF);
+        out += ';';
+        append_number(out, (rgb >> 8) & 0xFF);
+        out += ';';
+        append_number(out, rgb & 0xFF);
+        return;
+    }
+    const int32_t c = term_colour_16(rgb);
+    append_number(out, uint32_t((c < 8 ? 30 : 90) + (background ? 10 : 0) + (c & 7)));
+}
+
+void set_colours(TermScreen& s, uint32_t fg, uint32_t bg, std::string& out) {
+    const bool fg_changed = !s.colours_known || s.fg != fg;
+    const bool bg_changed = !s.colours_known || s.bg != bg;
+    if (!fg_changed && !bg_changed) return;
+    out += "\x1b[";
+    if (fg_changed) append_colour(out, fg, false, s.depth);
+    if (fg_changed && bg_changed) out += ';';
+    if (bg_changed) append_colour(out, bg, true, s.depth);
+    out += 'm';
+    s.colours_known = true;
+    s.fg = fg;
+    s.bg = bg;
+}
+
+void move_cursor(TermScreen& s, int32_t row, int32_t col, std::string& out) {
+    if (s.cursor_row == row && s.cursor_col == col) return;
+    out += "\x1b[";
+    append_number(out, uint32_t(row + 1));
+    if (col != 0) {
+        out += ';';
+        append_number(out, uint32_t(col + 1));
+    }
+    out += 'H';
+    s.cursor_row = row;
+    s.cursor_col = col;
+}
+
+// Symbols that some terminals draw two cells wide; the cursor position after
+// them is not trusted.
+bool width_uncertain(uint32_t ch) { return ch >= 0x2600 && ch < 0x2700; }
+
+}  // namespace
+
+int32_t term_colour_16(uint32_t rgb) {
+    int32_t best = 0;
+    int64_t best_distance = -1;
+    for (int32_t i = 0; i < 16; ++i) {
+        const int32_t dr = int32_t((rgb >> 16) & 0xFF) - int32_t((TERMINAL_COLOURS[i] >> 16) & 0xFF);
+        const int32_t dg = int32_t((rgb >> 8) & 0xFF) - int32_t((TERMINAL_COLOURS[i] >> 8) & 0xFF);
+        const int32_t db = int32_t(rgb & 0xFF) - int32_t(TERMINAL_COLOURS[i] & 0xFF);
+        const int64_t d = int64_t(dr) * dr + int64_t(dg) * dg + int64_t(db) * db;
+        if (best_distance < 0 || d < best_distance) {
+            best_distance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+TermColourDepth term_colour_depth(const char* colorterm) {
+    if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+        return TERM_COLOURS_24BIT;
+    return TERM_COLOURS_16;
+}
+
+void term_screen_invalidate(TermScreen& screen) {
+    screen.valid = false;
+    screen.cursor_row = screen.cursor_col = -1;
+    screen.colours_known = false;
+}
+
+void term_render(TermScreen& s, const TermCell* cells, int32_t columns, int32_t rows, std::string& out) {
+    const bool full = !s.valid || s.columns != columns || s.rows != rows;
+    if (full) {
+        // Cleared in black (the erase takes the background in force), so
+        // black spaces need not be written.
+        out += "\x1b[0m";
+        s.colours_known = false;
+        set_colours(s, TERM_BLANK_FG, 0x000000, out);
+        out += "\x1b[2J";
+        s.cursor_row = s.cursor_col = -1;
+        s.columns = columns;
+        s.rows = rows;
+        s.shown.assign(size_t(columns) * rows, TermCell{});
+        s.valid = true;
+    }
+    // In 16 colours two cells that map to the same terminal colours look
+    // alike, so the comparison is of what the terminal would show.
+    auto shows_same = [&](const TermCell& a, const TermCell& b) {
+        if (a.ch != b.ch) return false;
+        if (s.depth == TERM_COLOURS_24BIT) return a.bg == b.bg && (a.ch == ' ' || a.fg == b.fg);
+        return term_colour_16(a.bg) == term_colour_16(b.bg) &&
+               (a.ch == ' ' || term_colour_16(a.fg) == term_colour_16(b.fg));
+    };
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            const size_t i = size_t(r) * columns + c;
+            const TermCell& cell = cells[i];
+            if (!full && shows_same(cell, s.shown[i])) continue;
+            // A black space after a full clear is already there.
+            if (full && cell.ch == ' ' && shows_same(cell, TermCell{})) {
+                s.shown[i] = cell;
+                continue;
+            }
+            move_cursor(s, r, c, out);
+            // A space keeps whatever foreground is in force.
+            set_colours(s, cell.ch == ' ' && s.colours_known ? s.fg : cell.fg, cell.bg, out);
+            term_append_utf8(out, cell.ch);
+            s.shown[i] = cell;
+            if (c + 1 >= columns || width_uncertain(cell.ch))
+                s.cursor_row = s.cursor_col = -1;  // the last column leaves the cursor in doubt
+            else
+                ++s.cursor_col;
+        }
+    }
+}
+
+void term_render_message(TermScreen& s, const std::string& text, std::string& out) {
+    out += "\x1b[0m\x1b[2J\x1b[H";
+    out += text;
+    term_screen_invalidate(s);
+}
