@@ -69,7 +69,10 @@ void term_dialog_draw(const TermDialog& d, std::vector<TermCell>& cells, int32_t
             p.put(top + r, left + c, ch, BOX_FG, BOX_BG);
         }
     }
-    p.text(top, left + 2, " " + d.caption.substr(0, size_t(std::max(0, inner - 4))) + " ", BOX_FG, BOX_BG);
+    std::string title(1, ' ');
+    title.append(d.caption, 0, size_t(std::max(0, inner - 4)));
+    title.push_back(' ');
+    p.text(top, left + 2, title, BOX_FG, BOX_BG);
     for (size_t i = 0; i < lines.size(); ++i)
         p.text(top + 2 + int32_t(i), left + 2, lines[i].substr(0, size_t(std::max(0, inner - 2))), BOX_FG, BOX_BG);
 
