@@ -78,7 +78,8 @@ bool fit_window(int32_t fw, int32_t fh) {
             return true;
         }
     }
-    if (fw == ww && fh == wh) snap_attempts = 0;
+    if ((fw == ww && fh == wh) || ws.frame_size_reported != 0) snap_attempts = 0;
+    ws.frame_size_reported = 0;
     if ((fw != ww || fh != wh) && (ws.follow_frame.load() == 1 || size_changed)) {
         if (snap_refused(fw, fh)) return true;
         request_window_size(fw, fh);

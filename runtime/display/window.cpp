@@ -87,6 +87,10 @@ void on_reshape(int width, int height) {
     ws.window_size[0] = width;
     ws.window_size[1] = height;
     ws.resized_by_us = 0;
+    // The window reached the frame's size, if only for a moment: a report of
+    // the user's next resize may follow in the same pump before the display
+    // callback runs, and the snap that answers it is then a fresh one.
+    if (width == ws.shown_frame_size[0] && height == ws.shown_frame_size[1]) ws.frame_size_reported = 1;
     // Present the frame again, twice: a software GL driver may take the new
     // size of its buffers only at the buffer swap after the first drawing.
     ws.redraw_request = 2;

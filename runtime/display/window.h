@@ -46,6 +46,7 @@ struct WindowState {
     float frame_aspect = 1.6f;                  // width / height of that frame
     float set_aspect = 1.6f;                    // aspect ratio last imposed on the window
     int32_t resized_by_us = 1;                  // 1 after we asked for a size, 0 after a report
+    int32_t frame_size_reported = 0;            // 1 after a report of the examined frame's size
     std::atomic<int32_t> follow_frame{1};       // 1: always bring the window back to the frame size
     std::atomic<int32_t> stretch_mode{0};       // 0 copy 1:1, 1 stretch, 2 stretch smoothly
     int32_t redraw_request = 0;                 // presentations due even of a presented frame

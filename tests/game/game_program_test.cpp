@@ -188,6 +188,7 @@ TEST_F(GameReturnStack, ACallThatFillsTheStackDoublesIt) {
 // first call is the critical "Out of stack space", not a store through a
 // null pointer.
 TEST_F(GameReturnStack, AStackThatCouldNotBeAllocatedIsOutOfStackSpace) {
+    harness_expect_msgbox();
     harness_run_detached([] {
         std::free(rt_return_stack.entries);
         rt_return_stack = ReturnStack{nullptr, 0, 0};
