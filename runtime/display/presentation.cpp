@@ -354,11 +354,17 @@ void on_display() {
         return;
     }
     draw_passes(slot);
-    frame_ring_release_older();
-    if (!(rt_control.paused.load() & 1)) {
-        glutSwapBuffers();
-        ws.swaps.fetch_add(1, std::memory_order_relaxed);
+    const bool swap = !(rt_control.paused.load() & 1);
+    // The slot's pixels are read before the older slots are released: once
+    // released, a slot that is no longer the newest may be recycled or freed
+    // by the composer.
+    if (swap) {
         if (plain_pixel_copy()) shown_record(slot, ws.window_size[0], ws.window_size[1]);
         else shown_forget();
+    }
+    frame_ring_release_older();
+    if (swap) {
+        glutSwapBuffers();
+        ws.swaps.fetch_add(1, std::memory_order_relaxed);
     }
 }
