@@ -12,11 +12,13 @@ namespace {
 
 TEST(GameScreens, IntroductionWaitsForOneKeyWithoutAPrompt) {
     game_start();
-    ASSERT_TRUE(game_wait_text(7, "The trees watch.")) << game_screen().dump();
-    FrameText intro = game_screen();
     std::vector<std::string> expected = {"", ""};
     for (std::string_view line : game_text::introduction) expected.emplace_back(line);
-    EXPECT_EQ(all_rows(intro), page(expected)) << intro.dump();
+    // A frame composed while the lines were being printed may show the last
+    // of them before the first; the next frame shows the whole page.
+    ASSERT_TRUE(game_wait_screen([&](const FrameText& s) { return all_rows(s) == page(expected); }))
+        << game_screen().dump();
+    FrameText intro = game_screen();
     EXPECT_EQ(intro.cell(3, 1).fg, LIGHT_GREY);
     EXPECT_EQ(intro.cell(3, 1).bg, BLACK);
 
