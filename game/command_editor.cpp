@@ -9,7 +9,7 @@
 #include "game/game_text.h"
 #include "game/game_vars.h"
 #include "game/statements.h"
-#include "runtime/core/runtime.h"
+#include "runtime/lifecycle/runtime.h"
 #include "runtime/core/timing.h"
 #include "runtime/core/var_storage.h"
 #include "runtime/input/key_reading.h"
@@ -48,8 +48,8 @@ void print_countdown(float minutes, float seconds) {
     RtString* format = lit(game_text::countdown_format);
     int32_t position = rt_using_single(format, minutes, 0, output);
     if (rt_control.error_pending.load() == 0) rt_using_single(format, seconds, position, output);
-    rt_print(output, 0);
-    if (rt_control.error_pending.load() == 0) rt_print(rts_empty_string, 1);
+    rt_print(output, PRINT_NO_LINE_END);
+    if (rt_control.error_pending.load() == 0) rt_print(rts_empty_string, PRINT_LINE_END);
     rts_free(output);
 }
 
@@ -90,7 +90,7 @@ RtString* command_editor() {
         stmt_check(258);
         LINE(259, rt_limit(30));
         LINE(260, rt_pcopy(1, 0));
-        LINE(261, rt_locate(nearest(*start_row), nearest(*start_column), 0, 0, 0, 3));
+        LINE(261, rt_locate(nearest(*start_row), nearest(*start_column), 0, 0, 0, LOCATE_ROW_GIVEN | LOCATE_COL_GIVEN));
         LINE(262, print_string(typed, true));
         LINE(263, *last_key = static_cast<float>(rt_keyhit()));
         IF(264, truth(*last_key == 8)) {
@@ -102,7 +102,7 @@ RtString* command_editor() {
                                static_cast<long double>(rt_timer(0.001, 1)));
         LINE(270, *minutes_left = whole_minutes(*remaining));
         LINE(271, *seconds_left = static_cast<float>(*remaining - static_cast<long double>(*minutes_left) * 60));
-        LINE(273, rt_locate(2, 32, 0, 0, 0, 3));
+        LINE(273, rt_locate(2, 32, 0, 0, 0, LOCATE_ROW_GIVEN | LOCATE_COL_GIVEN));
         LINE(274, print_countdown(*minutes_left, *seconds_left));
         IF(275, truth(*remaining <= 0)) goto time_is_up;
         LINE(276, rt_display());

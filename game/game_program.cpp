@@ -19,7 +19,7 @@
 #include "game/game_text.h"
 #include "game/game_vars.h"
 #include "game/statements.h"
-#include "runtime/core/runtime.h"
+#include "runtime/lifecycle/runtime.h"
 #include "runtime/core/timing.h"
 #include "runtime/input/key_reading.h"
 #include "runtime/screen/pages.h"
@@ -92,8 +92,8 @@ void game_program() {
     // Lines 1 to 13: set-up.
     LINE(1, room() = 1);
     LINE(3, has_knife() = 1);
-    LINE(5, rt_screen(12, 0, 0, 1));
-    LINE(6, rt_color(7, 0, 0, 3));
+    LINE(5, rt_screen(12, 0, 0, SCREEN_MODE_GIVEN));
+    LINE(6, rt_color(7, 0, 0, COLOR_FG_GIVEN | COLOR_BG_GIVEN));
     LINE(7, rt_cls(0, 0, 0));
     LINE(11, *game_vars.limit_minutes = 10);
     LINE(12, *game_vars.limit_seconds = 0);
@@ -324,7 +324,7 @@ void game_program() {
     // Lines 223 to 234: LEAVE TOLMERAND. The wait takes a key still waiting
     // from the typed command, if any, so the passage stays under the END prompt.
     LABEL(ending_of_leaving, 223);
-    LINE(224, rt_color(2, 0, 0, 3));
+    LINE(224, rt_color(2, 0, 0, COLOR_FG_GIVEN | COLOR_BG_GIVEN));
     LINE(225, rt_cls(0, 0, 0));
     LINE(226, print_line(game_text::ending_of_leaving[0]));
     LINE(227, print_line(game_text::ending_of_leaving[1]));
@@ -338,7 +338,7 @@ void game_program() {
 
     // Lines 236 to 245: USE KNIFE in the man's room.
     LABEL(ending_of_the_knife, 236);
-    LINE(237, rt_color(2, 0, 0, 3));
+    LINE(237, rt_color(2, 0, 0, COLOR_FG_GIVEN | COLOR_BG_GIVEN));
     LINE(238, rt_cls(0, 0, 0));
     LINE(239, print_line(game_text::ending_of_the_knife[0]));
     LINE(240, print_line(game_text::ending_of_the_knife[1]));

@@ -57,7 +57,7 @@ RtString* exit_list_of_room() {
     StringArray& list = *game_vars.exit_list;
     float index = std::nearbyint(*game_vars.room);
     if (!(index >= static_cast<float>(list.lower) && index <= static_cast<float>(list.upper))) {
-        rt_error(9);
+        rt_error(ERR_SUBSCRIPT_OUT_OF_RANGE);
         return rts_new(0, 1);
     }
     return list.elements[static_cast<int32_t>(index) - list.lower];

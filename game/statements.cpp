@@ -10,14 +10,14 @@ void print_string(RtString* text, bool line_end) {
     rts_assign(copy, text);
     if (rt_control.error_pending.load() == 0) {
         rt_print_fit(copy);
-        rt_print(copy, 0);
-        if (line_end) rt_print(rts_empty_string, 1);
+        rt_print(copy, PRINT_NO_LINE_END);
+        if (line_end) rt_print(rts_empty_string, PRINT_LINE_END);
     }
     rts_free(copy);
 }
 
 void print_blank() {
-    if (rt_control.error_pending.load() == 0) rt_print(rts_empty_string, 1);
+    if (rt_control.error_pending.load() == 0) rt_print(rts_empty_string, PRINT_LINE_END);
 }
 
 int32_t no_key_waiting() { return rts_equal(rt_inkey(), lit("")); }
@@ -36,13 +36,13 @@ void gosub_push(int32_t point) {
 int32_t gosub_pop(int32_t highest_point) {
     ReturnStack& stack = rt_return_stack;
     if (stack.depth <= 0) {
-        rt_error(3);
+        rt_error(ERR_RETURN_WITHOUT_GOSUB);
         return -1;
     }
     stack.depth--;
     int32_t point = stack.entries[stack.depth];
     if (point < 0 || point > highest_point) {
-        rt_error(3);
+        rt_error(ERR_RETURN_WITHOUT_GOSUB);
         return -1;
     }
     return point;

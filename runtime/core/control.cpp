@@ -1,4 +1,13 @@
-// The one RuntimeControl record of the process.
+// The one RuntimeControl record of the process, the key-wake word and the
+// program thread's parking.
 #include "runtime/core/control.h"
 
+#include "platform/plat_time.h"
+
 RuntimeControl rt_control;
+std::atomic<int32_t> key_wake{0};
+
+void rt_park_program_thread() {
+    rt_control.parked.fetch_or(1);
+    for (;;) plat_sleep_ms(16);  // before and after stopping alike: the process ends around it
+}

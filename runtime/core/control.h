@@ -22,3 +22,11 @@ struct RuntimeControl {
 };
 
 extern RuntimeControl rt_control;
+
+// Set at the end of every key press (input) and by a timer event (traps);
+// cleared by rt_sleep, which returns early once it is set.
+extern std::atomic<int32_t> key_wake;
+
+// Program thread only: mark parked and sleep for ever (the shutdown, run by
+// the frame thread, waits for the mark).
+[[noreturn]] void rt_park_program_thread();

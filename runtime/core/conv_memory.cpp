@@ -14,7 +14,7 @@ void conv_memory_clear() { std::memset(ConvMemory, 0, sizeof ConvMemory); }
 
 void rt_def_seg(int32_t segment) {
     if (segment < -65536 || segment > 65535) {
-        rt_error(6);
+        rt_error(ERR_OVERFLOW);
         return;
     }
     rt_peek_segment = static_cast<uint16_t>(segment & 0xFFFF);

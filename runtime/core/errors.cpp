@@ -10,7 +10,6 @@
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
 #include "runtime/core/front_end.h"
-#include "runtime/core/runtime.h"
 
 namespace {
 
@@ -20,75 +19,75 @@ struct ErrorMessage {
 };
 
 constexpr ErrorMessage ERROR_MESSAGES[] = {
-    {1, "NEXT without FOR"},
-    {2, "Syntax error"},
-    {3, "RETURN without GOSUB"},
-    {4, "Out of DATA"},
-    {5, "Illegal function call"},
-    {6, "Overflow"},
-    {7, "Out of memory"},
-    {8, "Label not defined"},
-    {9, "Subscript out of range"},
-    {10, "Duplicate definition"},
-    {12, "Illegal in direct mode"},
-    {13, "Type mismatch"},
-    {14, "Out of string space"},
-    {16, "String formula too complex"},
-    {17, "Cannot continue"},
-    {18, "Function not defined"},
-    {19, "No RESUME"},
-    {20, "RESUME without error"},
-    {24, "Device timeout"},
-    {25, "Device fault"},
-    {26, "FOR without NEXT"},
-    {27, "Out of paper"},
-    {29, "WHILE without WEND"},
-    {30, "WEND without WHILE"},
-    {33, "Duplicate label"},
-    {35, "Subprogram not defined"},
-    {37, "Argument-count mismatch"},
-    {38, "Array not defined"},
-    {40, "Variable required"},
-    {50, "FIELD overflow"},
-    {51, "Internal error"},
-    {52, "Bad file name or number"},
-    {53, "File not found"},
-    {54, "Bad file mode"},
-    {55, "File already open"},
-    {56, "FIELD statement active"},
-    {57, "Device I/O error"},
-    {58, "File already exists"},
-    {59, "Bad record length"},
-    {61, "Disk full"},
-    {62, "Input past end of file"},
-    {63, "Bad record number"},
-    {64, "Bad file name"},
-    {67, "Too many files"},
-    {68, "Device unavailable"},
-    {69, "Communication-buffer overflow"},
-    {70, "Permission denied"},
-    {71, "Disk not ready"},
-    {72, "Disk-media error"},
-    {73, "Feature unavailable"},
-    {74, "Rename across disks"},
-    {75, "Path/File access error"},
-    {76, "Path not found"},
-    {258, "Invalid handle"},
-    {262, "Function unavailable in TARNO"},
-    {300, "Memory region out of range"},
-    {301, "Invalid size"},
-    {302, "Source memory region out of range"},
-    {303, "Destination memory region out of range"},
-    {304, "Source and destination memory regions out of range"},
-    {305, "Source memory has been freed"},
-    {306, "Destination memory has been freed"},
-    {307, "Memory already freed"},
-    {308, "Memory has been freed"},
-    {309, "Memory not initialized"},
-    {310, "Source memory not initialized"},
-    {311, "Destination memory not initialized"},
-    {312, "Source and destination memory not initialized"},
-    {313, "Source and destination memory have been freed"},
+    {ERR_NEXT_WITHOUT_FOR, "NEXT without FOR"},
+    {ERR_SYNTAX, "Syntax error"},
+    {ERR_RETURN_WITHOUT_GOSUB, "RETURN without GOSUB"},
+    {ERR_OUT_OF_DATA, "Out of DATA"},
+    {ERR_ILLEGAL_FUNCTION_CALL, "Illegal function call"},
+    {ERR_OVERFLOW, "Overflow"},
+    {ERR_OUT_OF_MEMORY, "Out of memory"},
+    {ERR_LABEL_NOT_DEFINED, "Label not defined"},
+    {ERR_SUBSCRIPT_OUT_OF_RANGE, "Subscript out of range"},
+    {ERR_DUPLICATE_DEFINITION, "Duplicate definition"},
+    {ERR_ILLEGAL_IN_DIRECT_MODE, "Illegal in direct mode"},
+    {ERR_TYPE_MISMATCH, "Type mismatch"},
+    {ERR_OUT_OF_STRING_SPACE, "Out of string space"},
+    {ERR_STRING_FORMULA_TOO_COMPLEX, "String formula too complex"},
+    {ERR_CANNOT_CONTINUE, "Cannot continue"},
+    {ERR_FUNCTION_NOT_DEFINED, "Function not defined"},
+    {ERR_NO_RESUME, "No RESUME"},
+    {ERR_RESUME_WITHOUT_ERROR, "RESUME without error"},
+    {ERR_DEVICE_TIMEOUT, "Device timeout"},
+    {ERR_DEVICE_FAULT, "Device fault"},
+    {ERR_FOR_WITHOUT_NEXT, "FOR without NEXT"},
+    {ERR_OUT_OF_PAPER, "Out of paper"},
+    {ERR_WHILE_WITHOUT_WEND, "WHILE without WEND"},
+    {ERR_WEND_WITHOUT_WHILE, "WEND without WHILE"},
+    {ERR_DUPLICATE_LABEL, "Duplicate label"},
+    {ERR_SUBPROGRAM_NOT_DEFINED, "Subprogram not defined"},
+    {ERR_ARGUMENT_COUNT_MISMATCH, "Argument-count mismatch"},
+    {ERR_ARRAY_NOT_DEFINED, "Array not defined"},
+    {ERR_VARIABLE_REQUIRED, "Variable required"},
+    {ERR_FIELD_OVERFLOW, "FIELD overflow"},
+    {ERR_INTERNAL, "Internal error"},
+    {ERR_BAD_FILE_NAME_OR_NUMBER, "Bad file name or number"},
+    {ERR_FILE_NOT_FOUND, "File not found"},
+    {ERR_BAD_FILE_MODE, "Bad file mode"},
+    {ERR_FILE_ALREADY_OPEN, "File already open"},
+    {ERR_FIELD_STATEMENT_ACTIVE, "FIELD statement active"},
+    {ERR_DEVICE_IO, "Device I/O error"},
+    {ERR_FILE_ALREADY_EXISTS, "File already exists"},
+    {ERR_BAD_RECORD_LENGTH, "Bad record length"},
+    {ERR_DISK_FULL, "Disk full"},
+    {ERR_INPUT_PAST_END_OF_FILE, "Input past end of file"},
+    {ERR_BAD_RECORD_NUMBER, "Bad record number"},
+    {ERR_BAD_FILE_NAME, "Bad file name"},
+    {ERR_TOO_MANY_FILES, "Too many files"},
+    {ERR_DEVICE_UNAVAILABLE, "Device unavailable"},
+    {ERR_COMMUNICATION_BUFFER_OVERFLOW, "Communication-buffer overflow"},
+    {ERR_PERMISSION_DENIED, "Permission denied"},
+    {ERR_DISK_NOT_READY, "Disk not ready"},
+    {ERR_DISK_MEDIA, "Disk-media error"},
+    {ERR_FEATURE_UNAVAILABLE, "Feature unavailable"},
+    {ERR_RENAME_ACROSS_DISKS, "Rename across disks"},
+    {ERR_PATH_FILE_ACCESS, "Path/File access error"},
+    {ERR_PATH_NOT_FOUND, "Path not found"},
+    {ERR_INVALID_HANDLE, "Invalid handle"},
+    {ERR_FUNCTION_UNAVAILABLE, "Function unavailable in TARNO"},
+    {ERR_MEMORY_REGION_OUT_OF_RANGE, "Memory region out of range"},
+    {ERR_INVALID_SIZE, "Invalid size"},
+    {ERR_SOURCE_OUT_OF_RANGE, "Source memory region out of range"},
+    {ERR_DESTINATION_OUT_OF_RANGE, "Destination memory region out of range"},
+    {ERR_BOTH_REGIONS_OUT_OF_RANGE, "Source and destination memory regions out of range"},
+    {ERR_SOURCE_FREED, "Source memory has been freed"},
+    {ERR_DESTINATION_FREED, "Destination memory has been freed"},
+    {ERR_MEMORY_ALREADY_FREED, "Memory already freed"},
+    {ERR_MEMORY_FREED, "Memory has been freed"},
+    {ERR_MEMORY_NOT_INITIALIZED, "Memory not initialized"},
+    {ERR_SOURCE_NOT_INITIALIZED, "Source memory not initialized"},
+    {ERR_DESTINATION_NOT_INITIALIZED, "Destination memory not initialized"},
+    {ERR_BOTH_NOT_INITIALIZED, "Source and destination memory not initialized"},
+    {ERR_BOTH_FREED, "Source and destination memory have been freed"},
 };
 
 struct CriticalError {
@@ -98,20 +97,20 @@ struct CriticalError {
 };
 
 constexpr CriticalError CRITICAL_ERRORS[] = {
-    {11, "Division by zero", "Critical Error"},
-    {256, "Out of stack space", "Critical Error"},
-    {257, "Out of memory", "Critical Error #1"},
-    {259, "Cannot find dynamic library file", "Critical Error"},
-    {260, "Sub/Function does not exist in dynamic library", "Critical Error"},
-    {261, "Sub/Function does not exist in dynamic library", "Critical Error"},
-    {263, "Paths/Filename illegal in TARNO", "Critical Error"},
-    {270, "_GL command called outside of SUB _GL's scope", "Critical Error"},
-    {271, "END/SYSTEM called within SUB _GL's scope", "Critical Error"},
+    {ERR_DIVISION_BY_ZERO, "Division by zero", "Critical Error"},
+    {ERR_OUT_OF_STACK_SPACE, "Out of stack space", "Critical Error"},
+    {ERR_CRITICAL_OUT_OF_MEMORY, "Out of memory", "Critical Error #1"},
+    {ERR_LIBRARY_NOT_FOUND, "Cannot find dynamic library file", "Critical Error"},
+    {ERR_LIBRARY_SUB_MISSING, "Sub/Function does not exist in dynamic library", "Critical Error"},
+    {ERR_LIBRARY_FUNCTION_MISSING, "Sub/Function does not exist in dynamic library", "Critical Error"},
+    {ERR_PATH_ILLEGAL, "Paths/Filename illegal in TARNO", "Critical Error"},
+    {ERR_GL_OUTSIDE_SCOPE, "_GL command called outside of SUB _GL's scope", "Critical Error"},
+    {ERR_END_IN_GL_SCOPE, "END/SYSTEM called within SUB _GL's scope", "Critical Error"},
 };
 
 // Errors from 300 to 313 are reported by the dialog as critical: an OK box,
 // then the end of the process.
-bool reported_as_critical(ErrorCode code) { return code >= 300 && code <= 313; }
+bool reported_as_critical(ErrorCode code) { return code >= ERR_MEMORY_REGION_OUT_OF_RANGE && code <= ERR_BOTH_FREED; }
 
 }  // namespace
 
@@ -123,7 +122,7 @@ const char* rt_error_message(ErrorCode code) {
 }
 
 bool rt_error_critical(ErrorCode code, const char** text, char* caption) {
-    if (code >= 502 && code <= 518) {
+    if (code >= ERR_TABLE_OUT_OF_MEMORY_FIRST && code <= ERR_TABLE_OUT_OF_MEMORY_LAST) {
         *text = "Out of memory";
         std::snprintf(caption, 32, "Critical Error #%d", static_cast<int>(code - 500));
         return true;
@@ -154,7 +153,7 @@ void rt_error(ErrorCode code) {
     char caption[32];
     if (rt_error_critical(code, &text, caption)) rt_fatal(text, caption);
     if (rt_control.error_pending.load() != 0) return;  // the first error wins
-    if (code < 1) code = 5;
+    if (code < 1) code = ERR_ILLEGAL_FUNCTION_CALL;
     rt_control.error_pending.store(code);
     rt_control.check_requested.store(1);
 }

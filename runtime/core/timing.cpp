@@ -8,7 +8,6 @@
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
-#include "runtime/input/keyboard.h"
 
 ClockBase rt_clock_base;
 double rt_limit_previous_ms = 0;
@@ -46,7 +45,7 @@ double rt_timer(double accuracy, int32_t accuracy_given) {
     double rate = PC_TICK_RATE;
     if (accuracy_given) {
         if (!(accuracy > 0)) {
-            rt_error(5);
+            rt_error(ERR_ILLEGAL_FUNCTION_CALL);
             return 0;
         }
         rate = 1 / accuracy;
@@ -89,7 +88,7 @@ void rt_delay(double seconds) {
     int64_t start = rt_clock_ms();
     if (error_pending()) return;
     if (!(seconds >= 0 && seconds <= 2147483.647)) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     double wait = seconds * 1000;
@@ -116,12 +115,12 @@ void rt_delay(double seconds) {
 void rt_limit(double rate) {
     if (error_pending()) return;
     if (!(rate > 0)) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     double period = 1000 / rate;
     if (period > 60000) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     for (;;) {

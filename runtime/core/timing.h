@@ -28,10 +28,13 @@ void rt_limit(double rate);
 // shared by every loop that calls it; 0 until the first call.
 extern double rt_limit_previous_ms;
 
-// mode 1: seed given; 3: reproducible reseed; anything else: ask the user.
-void rt_randomize(double seed, int32_t mode);
+// rt_randomize, which may ask the user for a seed, is in input (randomize.h).
 float rt_rnd(float argument, int32_t argument_given);
 
 // Random state, exposed for tests and the run-restart statement.
 extern uint32_t rt_rnd_state;
 extern uint32_t rt_rnd_reset_value;
+
+// The upper half of a seed's bit pattern folded to 16 bits: only this part
+// of a seed matters.
+uint32_t rt_rnd_seed_bits(double seed);

@@ -4,7 +4,6 @@
 
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
-#include "runtime/input/keyboard.h"
 
 KeyTrap rt_key_traps[KEY_TRAP_COUNT];
 TimerRecord rt_timers[TIMER_COUNT];

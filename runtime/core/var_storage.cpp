@@ -21,7 +21,7 @@ std::vector<uint8_t*>& older_blocks() {
 
 void take_block(int64_t size) {
     auto* block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
-    if (block == nullptr) rt_error(504);  // critical: never returns
+    if (block == nullptr) rt_error(ERR_VARIABLE_STORAGE_FULL);  // critical: never returns
     if (rt_vars.block != nullptr) older_blocks().push_back(rt_vars.block);
     rt_vars.block = block;
     rt_vars.pointer = block;
@@ -40,7 +40,7 @@ void rt_var_init() {
 void* rt_var_alloc(int32_t n) {
     // A negative count would hand out bytes that are already in use.
     if (n < 0) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         n = 0;
     }
     if (n < rt_vars.end - rt_vars.pointer) {

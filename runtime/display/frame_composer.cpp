@@ -14,8 +14,6 @@
 #include "runtime/screen/pages.h"
 
 std::atomic<int32_t> frame_count{0};
-std::atomic<int32_t> screen_handshake{0};
-std::atomic<int32_t> prev_frame_valid{0};
 std::atomic<int32_t> frame_done{0};
 std::atomic<int32_t> frame_size_width{0};
 std::atomic<int32_t> frame_size_height{0};

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include "runtime/screen/pages.h"  // screen_handshake, prev_frame_valid
 
 constexpr int32_t FRAME_RING_SLOTS = 64;
 
@@ -29,8 +30,6 @@ extern FrameRing frame_ring;
 void compose_frame();
 
 extern std::atomic<int32_t> frame_count;       // counted by the frame thread every second pass
-extern std::atomic<int32_t> screen_handshake;  // 0 idle, 1 keep away, 2 seen
-extern std::atomic<int32_t> prev_frame_valid;  // cleared by rt_screen on page changes
 extern std::atomic<int32_t> frame_done;        // set at the end of every call
 extern std::atomic<int32_t> frame_size_width;  // size of the display page in pixels
 extern std::atomic<int32_t> frame_size_height;

@@ -187,7 +187,7 @@ void rt_fullscreen(int32_t kind, int32_t options) {
     case 1: request = 0; break;
     case 0: case 2: request = 1; break;
     case 3: request = 2; break;
-    default: rt_error(5); return;
+    default: rt_error(ERR_ILLEGAL_FUNCTION_CALL); return;
     }
     while (ws.fullscreen_request.load() != -1 && !rt_control.stopping.load()) plat_sleep_ms(1);
     // The display callback sizes the full screen from the newest frame, so

@@ -3,7 +3,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include "runtime/core/runtime.h"
+#include "runtime/core/front_end.h"
 #include "runtime/strings/rt_string.h"
 
 // Start-up steps 14 to 16: initialise freeglut, create the window (1024x552,

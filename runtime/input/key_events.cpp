@@ -8,7 +8,6 @@
 #include "runtime/input/keyboard.h"
 #include "runtime/input/mouse.h"
 
-std::atomic<int32_t> key_wake{0};
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
-#include "runtime/core/runtime.h"
 #include "runtime/input/key_state.h"
 #include "runtime/input/keyboard.h"
 
@@ -29,7 +28,7 @@ int32_t rt_keyhit() { return key_hit_queue_pop(); }
 
 int32_t rt_keydown(int32_t code) {
     if (code <= 0) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return 0;
     }
     return rt_key_is_down(code) ? -1 : 0;

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include "runtime/core/control.h"
 
 // Key codes beyond the character range.
 constexpr int32_t KEY_PAUSE = 100019;
@@ -64,8 +65,7 @@ void rt_update_shift_flags();
 void rt_poll_lock_keys();
 void rt_keyboard_init();
 
-// Set at the end of every key press; cleared by rt_sleep.
-extern std::atomic<int32_t> key_wake;
+// key_wake (set at the end of every key press) lives beside RuntimeControl.
 
 // KeyHitQueue read side (rt_keyhit): returns 0 when empty.
 int32_t key_hit_queue_pop();

@@ -62,7 +62,7 @@ struct InputState {
 
 void print_bytes(const uint8_t* bytes, int32_t len) {
     RtString* s = rts_from_literal(bytes, len);
-    rt_print(s, 0);
+    rt_print(s, PRINT_NO_LINE_END);
 }
 
 // Pixel pages: a one-line cursor under the cell the next character goes to,
@@ -159,12 +159,12 @@ void rt_input(int32_t count, int32_t newline) {
     if (rt_control.error_pending.load()) return;
     ScreenImage* page = rt_pages.write;
     if (count < 0 || count > RT_INPUT_MAX_TARGETS || !page || !page->data) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     for (int32_t i = 0; i < count; i++) {
         if (!input_target_valid(rt_input_targets[i].type) || !rt_input_targets[i].variable) {
-            rt_error(5);
+            rt_error(ERR_ILLEGAL_FUNCTION_CALL);
             return;
         }
     }
@@ -181,8 +181,8 @@ void rt_input(int32_t count, int32_t newline) {
     st.start_row = page->cursor_row;
     st.start_col = page->cursor_col;
     st.start_wrap = page->wrap_pending;
-    st.at_start = page_copy(page, 516);
-    st.clean = page_copy(page, 517);
+    st.at_start = page_copy(page, ERR_LINE_INPUT_COPY_FULL);
+    st.clean = page_copy(page, ERR_LINE_INPUT_CLEAN_FULL);
     show_cursor(st);
 
     uint8_t key = 0;
@@ -197,7 +197,7 @@ void rt_input(int32_t count, int32_t newline) {
         show_cursor(st);
     }
     if (!entered) hide_cursor(st);
-    if (entered && newline) rt_print(rts_empty_string, 1);
+    if (entered && newline) rt_print(rts_empty_string, PRINT_LINE_END);
     rts_release_temps(mark, 0);
     page->cursor_visible = cursor_before;
     std::free(st.at_start.bytes);

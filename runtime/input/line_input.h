@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 
-// Type word bits: 0-8 width in bits, 28 unsigned, 29 floating point, 30 string.
+// Type word bits: 0-8 width in bits (INPUT_TYPE_WIDTH_MASK, line_fields.h),
+// 28 unsigned, 29 floating point, 30 string.
+constexpr uint32_t INPUT_TYPE_INT16 = 16;  // a 16-bit signed integer
 constexpr uint32_t INPUT_TYPE_UNSIGNED = 1u << 28;
 constexpr uint32_t INPUT_TYPE_FLOAT = 1u << 29;
 constexpr uint32_t INPUT_TYPE_STRING = 1u << 30;

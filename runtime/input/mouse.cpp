@@ -107,7 +107,7 @@ int32_t rt_mouse_input() {
 
 int32_t rt_mouse_button(int32_t button) {
     if (button < 1) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return 0;
     }
     // 1 left, 2 right, 3 middle; other numbers have no button.

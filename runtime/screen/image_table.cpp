@@ -34,7 +34,7 @@ bool free_stack_reserve() {
     size_t bytes = (static_cast<size_t>(free_capacity) + kFreeStackStep) * sizeof(int32_t);
     auto* grown = static_cast<int32_t*>(std::realloc(free_stack, bytes));
     if (!grown) {
-        rt_error(503);
+        rt_error(ERR_IMAGE_FREE_LIST_FULL);
         return false;
     }
     free_stack = grown;
@@ -48,7 +48,7 @@ bool table_grow() {
     ScreenImage* block =
         chunk < kMaxChunks ? static_cast<ScreenImage*>(std::calloc(kChunkRecords, sizeof(ScreenImage))) : nullptr;
     if (!block) {
-        rt_error(502);
+        rt_error(ERR_IMAGE_TABLE_FULL);
         return false;
     }
     chunks[chunk].store(block, std::memory_order_release);

@@ -11,8 +11,7 @@
 #include "platform/plat_time.h"
 #include "runtime/core/conv_memory.h"
 #include "runtime/core/errors.h"
-#include "runtime/core/runtime.h"
-#include "runtime/display/frame_composer.h"
+#include "runtime/core/control.h"
 #include "runtime/screen/screen_internal.h"
 
 namespace {
@@ -79,7 +78,7 @@ int32_t text_screen_font(int32_t columns, int32_t rows) {
 }
 
 [[noreturn]] void screen_out_of_memory() {
-    rt_error(257);  // critical: the program cannot go on without a screen
+    rt_error(ERR_CRITICAL_OUT_OF_MEMORY);  // critical: the program cannot go on without a screen
     std::abort();
 }
 
@@ -192,6 +191,8 @@ bool handshake_begin() {
 
 }  // namespace
 
+std::atomic<int32_t> screen_handshake{0};
+std::atomic<int32_t> prev_frame_valid{0};
 PageList rt_pages = {initial_entries, 1, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0};
 int32_t default_screen_untouched = 1;
 
@@ -210,7 +211,7 @@ void pages_reset() {
 void page_ensure(int32_t page) {
     if (page < 0) return;
     if (!pages_reserve(static_cast<int64_t>(page) + 1)) {
-        rt_error(7);
+        rt_error(ERR_OUT_OF_MEMORY);
         return;
     }
     if (rt_pages.entries[page]) return;
@@ -218,7 +219,7 @@ void page_ensure(int32_t page) {
     if (!first) return;
     int32_t index = img_create(first->width, first->height, first->mode);
     if (!index) {
-        rt_error(7);
+        rt_error(ERR_OUT_OF_MEMORY);
         return;
     }
     ScreenImage* image = img_get(index);
@@ -236,7 +237,7 @@ void page_ensure(int32_t page) {
 ScreenImage* image_for_handle(int32_t handle) {
     if (handle < 0) {
         if (!img_handle_valid(handle)) {
-            rt_error(258);
+            rt_error(ERR_INVALID_HANDLE);
             return nullptr;
         }
         return img_get(-handle);
@@ -247,15 +248,15 @@ ScreenImage* image_for_handle(int32_t handle) {
 
 void rt_screen(int32_t mode, int32_t active, int32_t visual, int32_t flags) {
     if (screen_error_pending()) return;
-    const bool mode_given = flags & 1, active_given = flags & 4;
-    bool visual_given = flags & 8;
-    if (default_screen_untouched && !(flags == 1 && mode == 0)) default_screen_untouched = 0;
+    const bool mode_given = flags & SCREEN_MODE_GIVEN, active_given = flags & SCREEN_ACTIVE_GIVEN;
+    bool visual_given = flags & SCREEN_VISUAL_GIVEN;
+    if (default_screen_untouched && !(flags == SCREEN_MODE_GIVEN && mode == 0)) default_screen_untouched = 0;
 
     // Every argument is checked before any page is created, freed or rebuilt.
     if (mode_given) {
         if (mode < 0) {
             if (!img_handle_valid(mode)) {
-                rt_error(258);
+                rt_error(ERR_INVALID_HANDLE);
                 return;
             }
             // Another page of the current mode cannot become page 0: the mode
@@ -263,16 +264,16 @@ void rt_screen(int32_t mode, int32_t active, int32_t visual, int32_t flags) {
             int32_t index = -mode;
             for (int32_t p = 1; p < rt_pages.count; ++p)
                 if (rt_pages.entries[p] == index) {
-                    rt_error(5);
+                    rt_error(ERR_ILLEGAL_FUNCTION_CALL);
                     return;
                 }
         } else if ((mode >= 3 && mode <= 6) || mode > 13) {
-            rt_error(5);
+            rt_error(ERR_ILLEGAL_FUNCTION_CALL);
             return;
         }
     }
     if (active_given && active < 0) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     if (active_given && !visual_given) {
@@ -300,7 +301,7 @@ void rt_screen(int32_t mode, int32_t active, int32_t visual, int32_t flags) {
     }
     // The visual page is checked after the active page was made sure of.
     if (visual_given && visual < 0) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     if (!mode_change) {
@@ -361,7 +362,7 @@ void rt_pcopy(int32_t from, int32_t to) {
     auto resolve = [](int32_t value) -> int32_t {
         if (value < 0) {
             if (!img_handle_valid(value)) {
-                rt_error(5);
+                rt_error(ERR_ILLEGAL_FUNCTION_CALL);
                 return 0;
             }
             return -value;
@@ -377,7 +378,7 @@ void rt_pcopy(int32_t from, int32_t to) {
     ScreenImage* t = img_get(target);
     if (s->bytes_per_unit != t->bytes_per_unit || s->width != t->width || s->height != t->height ||
         (s->bytes_per_unit == 1 && t->colour_mask < s->colour_mask)) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     std::memmove(t->data, s->data, static_cast<size_t>(s->width) * s->height * s->bytes_per_unit);
@@ -389,10 +390,10 @@ void rt_width(int32_t columns, int32_t rows) {
     bool size_ok = (columns == 40 || columns == 80) &&
                    (rows == 25 || rows == 30 || rows == 43 || rows == 50 || rows == 60);
     if (!size_ok || !first || !first->is_text || rt_pages.page0_is_user_image) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     default_screen_untouched = 0;
     width_request = {true, columns, rows};
-    rt_screen(0, 0, 0, 1);
+    rt_screen(0, 0, 0, SCREEN_MODE_GIVEN);
 }

@@ -20,9 +20,19 @@ struct PageList {
 
 extern PageList rt_pages;
 
+// The words rt_screen and the frame composer share: rt_screen raises
+// screen_handshake to keep the composer away while it changes pages and
+// clears prev_frame_valid so that the next frame is composed whole.
+extern std::atomic<int32_t> screen_handshake;  // 0 idle, 1 keep away, 2 seen
+extern std::atomic<int32_t> prev_frame_valid;  // cleared by rt_screen on page changes
+
 void page_ensure(int32_t page);
 
 // flags: bit 0 mode given, bit 2 active page given, bit 3 visual page given.
+// rt_screen's flags: which arguments are given (bit 1 is not used).
+constexpr int32_t SCREEN_MODE_GIVEN = 1;
+constexpr int32_t SCREEN_ACTIVE_GIVEN = 4;
+constexpr int32_t SCREEN_VISUAL_GIVEN = 8;
 void rt_screen(int32_t mode, int32_t active, int32_t visual, int32_t flags);
 void rt_pcopy(int32_t from, int32_t to);
 

@@ -6,6 +6,11 @@
 #include <atomic>
 #include <cstdint>
 
+// view_state: the page's graphics viewport.
+constexpr uint8_t VIEW_NONE = 0;            // no viewport: the whole page
+constexpr uint8_t VIEW_VIEWPORT = 1;        // a viewport in pixel coordinates
+constexpr uint8_t VIEW_LOGICAL_WINDOW = 2;  // a viewport with logical window coordinates
+
 struct ScreenImage {
     void* lock;
     uint64_t lock_id;
@@ -39,7 +44,7 @@ struct ScreenImage {
     int32_t view_x1, view_y1, view_x2, view_y2;
     int32_t view_dx, view_dy;
     float gfx_x, gfx_y;
-    uint8_t view_state;
+    uint8_t view_state;  // VIEW_NONE, VIEW_VIEWPORT or VIEW_LOGICAL_WINDOW
     float win_scale_x, win_scale_y;
     float win_offset_x, win_offset_y;
     float win_x1, win_y1, win_x2, win_y2;

@@ -18,7 +18,7 @@ namespace {
 void centre_graphics_point(ScreenImage* w) {
     float extent_x = static_cast<float>(w->view_x2 - w->view_x1 + 1);
     float extent_y = static_cast<float>(w->view_y2 - w->view_y1 + 1);
-    if (w->view_state == 2) {
+    if (w->view_state == VIEW_LOGICAL_WINDOW) {
         w->gfx_x = extent_x / w->win_scale_x / 2 + w->win_offset_x;
         w->gfx_y = extent_y / w->win_scale_y / 2 + w->win_offset_y;
     } else {
@@ -48,7 +48,7 @@ void fill_viewport(ScreenImage* w, uint32_t fill) {
 
 // Clears a pixel page (whole page, or the viewport while one is set).
 void clear_pixels(ScreenImage* w, uint32_t fill, bool whole_page) {
-    if (whole_page || w->view_state == 0)
+    if (whole_page || w->view_state == VIEW_NONE)
         fill_pixel_rows(w, 0, w->height, fill);
     else
         fill_viewport(w, fill);
@@ -100,15 +100,15 @@ void rt_cls(int32_t kind, uint32_t fill, int32_t flags) {
     if (screen_error_pending()) return;
     ScreenImage* w = rt_pages.write;
     if (!w) return;
-    const bool kind_given = flags & 1;
-    if (!(flags & 2)) {
+    const bool kind_given = flags & CLS_KIND_GIVEN;
+    if (!(flags & CLS_FILL_GIVEN)) {
         fill = w->bg_colour;
     } else if (w->bytes_per_unit != 4 && fill > w->colour_mask) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     if (kind_given && (kind < 0 || kind > 2)) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     text_clamp_cursor(w);
@@ -146,12 +146,13 @@ void rt_color(uint32_t fg, uint32_t bg, uint32_t border, int32_t flags) {
     (void)border;
     if (screen_error_pending()) return;
     ScreenImage* w = rt_pages.write;
-    if (!w || (flags & 7) == 0) return;
-    const bool fg_given = flags & 1, bg_given = flags & 2, border_given = flags & 4;
+    if (!w || (flags & (COLOR_FG_GIVEN | COLOR_BG_GIVEN | COLOR_BORDER_GIVEN)) == 0) return;
+    const bool fg_given = flags & COLOR_FG_GIVEN, bg_given = flags & COLOR_BG_GIVEN,
+               border_given = flags & COLOR_BORDER_GIVEN;
     ColourLimits limits;
     if (!colour_limits(w->mode, &limits) || (fg_given && !in_range(fg, 0, limits.fg_max)) ||
         (bg_given && !in_range(bg, 0, limits.bg_max)) || (border_given && !limits.border_ok)) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     uint32_t* palette = w->palette;
@@ -194,23 +195,24 @@ void rt_locate(int32_t row, int32_t col, int32_t cursor, int32_t start, int32_t 
     if (screen_error_pending()) return;
     ScreenImage* w = rt_pages.write;
     if (!w) return;
-    const bool row_given = flags & 1, col_given = flags & 2, cursor_given = flags & 4, start_given = flags & 8,
-               stop_given = flags & 16;
+    const bool row_given = flags & LOCATE_ROW_GIVEN, col_given = flags & LOCATE_COL_GIVEN,
+               cursor_given = flags & LOCATE_CURSOR_GIVEN, start_given = flags & LOCATE_START_GIVEN,
+               stop_given = flags & LOCATE_STOP_GIVEN;
     int32_t rows = img_text_rows(w);
     int32_t columns = img_text_columns(w);
     if (row_given) {
         if (row < w->view_top) {
-            rt_error(5);
+            rt_error(ERR_ILLEGAL_FUNCTION_CALL);
             return;
         }
         if (row != rows && row > w->view_bottom) {
             if (!default_screen_untouched) {
-                rt_error(5);
+                rt_error(ERR_ILLEGAL_FUNCTION_CALL);
                 return;
             }
             default_screen_untouched = 0;
             if (row > 50 || !w->is_text || (col_given && (col < 1 || col > columns))) {
-                rt_error(5);
+                rt_error(ERR_ILLEGAL_FUNCTION_CALL);
                 return;
             }
             extend_to_80x50();
@@ -223,13 +225,13 @@ void rt_locate(int32_t row, int32_t col, int32_t cursor, int32_t start, int32_t 
     if ((col_given && (col < 1 || col > columns)) || (cursor_given && cursor != 0 && cursor != 1) ||
         (start_given && !in_range(static_cast<uint32_t>(start), 0, 31)) ||
         (stop_given && !in_range(static_cast<uint32_t>(stop), 0, 31))) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     if (row_given && row > std::max(rows, int32_t{w->view_bottom})) {
         // Only rows of the grid, or of the text window, which is row 1 on
         // an image lower than one glyph.
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     if (row_given) {
@@ -283,7 +285,7 @@ void rt_view_print(int32_t top, int32_t bottom, int32_t given) {
     const int32_t rows = std::min(img_text_rows(w), 32767);
     if (given) {
         if (top < 1 || top > bottom || bottom > rows) {
-            rt_error(5);
+            rt_error(ERR_ILLEGAL_FUNCTION_CALL);
             return;
         }
         w->view_top = static_cast<int16_t>(top);

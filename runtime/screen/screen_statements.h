@@ -3,11 +3,25 @@
 #pragma once
 #include <cstdint>
 
-// flags: bit 0 kind given, bit 1 fill given.
+// The "argument given" bits of the statements' flags words.
+constexpr int32_t CLS_KIND_GIVEN = 1;
+constexpr int32_t CLS_FILL_GIVEN = 2;
+constexpr int32_t COLOR_FG_GIVEN = 1;
+constexpr int32_t COLOR_BG_GIVEN = 2;
+constexpr int32_t COLOR_BORDER_GIVEN = 4;
+constexpr int32_t LOCATE_ROW_GIVEN = 1;
+constexpr int32_t LOCATE_COL_GIVEN = 2;
+constexpr int32_t LOCATE_CURSOR_GIVEN = 4;
+constexpr int32_t LOCATE_START_GIVEN = 8;
+constexpr int32_t LOCATE_STOP_GIVEN = 16;
+// rt_view_print's given: 0 the whole screen, nonzero the rows top to bottom.
+constexpr int32_t VIEW_PRINT_ROWS_GIVEN = 1;
+
+// flags: CLS_KIND_GIVEN, CLS_FILL_GIVEN.
 void rt_cls(int32_t kind, uint32_t fill, int32_t flags);
-// flags: bit 0 fg, bit 1 bg, bit 2 border given.
+// flags: COLOR_FG_GIVEN, COLOR_BG_GIVEN, COLOR_BORDER_GIVEN.
 void rt_color(uint32_t fg, uint32_t bg, uint32_t border, int32_t flags);
-// flags: bits 0 to 4: row, col, cursor, start, stop given.
+// flags: LOCATE_ROW_GIVEN to LOCATE_STOP_GIVEN.
 void rt_locate(int32_t row, int32_t col, int32_t cursor, int32_t start, int32_t stop, int32_t flags);
 int32_t rt_csrlin();
 int32_t rt_pos();

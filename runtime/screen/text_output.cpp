@@ -420,7 +420,7 @@ void rt_print_zone() {
         return s;
     }();
     if (w->is_console) {
-        rt_print(&space, 0);
+        rt_print(&space, PRINT_NO_LINE_END);
         return;
     }
     if (w->wrap_pending) {
@@ -430,7 +430,7 @@ void rt_print_zone() {
     }
     const int32_t columns = img_text_columns(w);
     for (int32_t n = 0; n <= columns; ++n) {
-        rt_print(&space, 0);
+        rt_print(&space, PRINT_NO_LINE_END);
         const int32_t c = w->cursor_col;
         if (c == 1 || ((c - 1) % 14 == 0 && c <= columns - 13) || c >= columns) break;
     }
@@ -442,7 +442,7 @@ int32_t rt_print_width(RtString* s, int32_t handle, int32_t use_handle) {
     if (use_handle) image = image_for_handle(handle);
     if (!image) return 0;
     if (image->is_text) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return 0;
     }
     const int64_t len = s ? std::max(s->len, 0) : 0;

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include "runtime/strings/rt_string.h"
 
+// rt_print's line_end: leave the cursor after the text, or end the line.
+constexpr int32_t PRINT_NO_LINE_END = 0;
+constexpr int32_t PRINT_LINE_END = 1;
 void rt_print(RtString* s, int32_t line_end);
 void rt_print_fit(RtString* s);
 void text_newline();

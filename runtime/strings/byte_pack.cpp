@@ -24,7 +24,7 @@ RtString* packed(uint64_t value, int bytes) {
 bool unpacked(const RtString* s, int bytes, uint64_t* value) {
     *value = 0;
     if (s->len < bytes) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return false;
     }
     for (int i = 0; i < bytes; ++i) *value |= static_cast<uint64_t>(s->data[i]) << (8 * i);
@@ -52,7 +52,7 @@ uint32_t bits_of(float v) {
 
 bool valid_width(int32_t bits) {
     if (bits >= 1 && bits <= 64) return true;
-    rt_error(5);
+    rt_error(ERR_ILLEGAL_FUNCTION_CALL);
     return false;
 }
 
@@ -66,7 +66,7 @@ RtString* mk_mbf(double value, int bytes, int mantissa_bits) {
     double f = std::isfinite(value) ? std::frexp(std::fabs(value), &e) : 0;
     if (f == 0 || e + 128 < 1 || e + 128 > 255) {
         RtString* empty = rts_new(0, 1);
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return empty;
     }
     uint64_t m = static_cast<uint64_t>(std::ldexp(f, mantissa_bits + 1)) & ((1ULL << mantissa_bits) - 1);
@@ -137,7 +137,7 @@ double rts_cv_double(RtString* s) {
 
 long double rts_cv_extended(RtString* s) {
     if (s->len < EXTENDED_FIELD) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return 0;
     }
     long double v = 0;

@@ -31,7 +31,7 @@ struct TextBuffer {
         size_t grown = capacity ? capacity : 256;
         while (grown < size + more) grown *= 2;
         char* p = static_cast<char*>(std::realloc(data, grown));
-        if (!p) rts_out_of_memory(257);
+        if (!p) rts_out_of_memory(ERR_CRITICAL_OUT_OF_MEMORY);
         data = p;
         capacity = grown;
     }
@@ -333,7 +333,7 @@ int32_t format_with_letter(RtString* format, int32_t position, RtString* output,
 int32_t using_floating(RtString* format, double value, int32_t position, RtString* output, char letter) {
     if (error_pending()) return 0;
     if (!digit_form_exact(value, &number) && !digit_form_from_c_text(value, &number)) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return 0;
     }
     return format_with_letter(format, position, output, letter);
@@ -358,7 +358,7 @@ int32_t rt_using_format(RtString* format, int32_t position, RtString* output, Rt
     const uint8_t* f = format->data;
     const int32_t length = format->len;
     if (length <= 0) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return 0;
     }
     text.size = 0;
@@ -377,7 +377,7 @@ int32_t rt_using_format(RtString* format, int32_t position, RtString* output, Rt
         if (scan_numeric_field(f, length, p, &field)) {
             if (consumed) return finish(p);
             if (!numeric) {
-                rt_error(13);
+                rt_error(ERR_TYPE_MISMATCH);
                 return finish(0);
             }
             format_number(field);
@@ -389,7 +389,7 @@ int32_t rt_using_format(RtString* format, int32_t position, RtString* output, Rt
         if (width != 0) {
             if (consumed) return finish(p);
             if (numeric) {
-                rt_error(13);
+                rt_error(ERR_TYPE_MISMATCH);
                 return finish(0);
             }
             if (width < 0) {
@@ -411,7 +411,7 @@ int32_t rt_using_format(RtString* format, int32_t position, RtString* output, Rt
             p = 0;
             if (consumed) return finish(0);
             if (from_start) {
-                rt_error(5);  // the format has no field for the value
+                rt_error(ERR_ILLEGAL_FUNCTION_CALL);  // the format has no field for the value
                 return finish(0);
             }
             from_start = true;  // one more pass from the format's start
@@ -434,7 +434,7 @@ int32_t rt_using_extended(RtString* format, long double value, int32_t position,
     static char digits[8192];
     int n = std::snprintf(printed, sizeof printed, "% .255Lf", value);
     if (n <= 0 || n >= static_cast<int>(sizeof printed) || (printed[0] != ' ' && printed[0] != '-')) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return 0;
     }
     number.negative = printed[0] == '-';
@@ -450,7 +450,7 @@ int32_t rt_using_extended(RtString* format, long double value, int32_t position,
             digits[number.count++] = c;
             if (after_point) --number.exponent;
         } else {
-            rt_error(5);  // "inf", "nan"
+            rt_error(ERR_ILLEGAL_FUNCTION_CALL);  // "inf", "nan"
             return 0;
         }
     }

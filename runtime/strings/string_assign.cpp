@@ -39,7 +39,7 @@ void take_over(RtString* dest, RtString* src) {
         list.entries[src->space_index] = dest;
         dest->space_index = src->space_index;
     } else {
-        rts_list_append(list, dest, dest->in_data_block ? 509 : 510);
+        rts_list_append(list, dest, dest->in_data_block ? ERR_DATA_STRING_LIST_FULL : ERR_MAIN_STRING_LIST_FULL);
     }
     uint32_t t = static_cast<uint32_t>(src->temp_index);
     if (t != 0 && t < rts_temps.count && rts_temps.entries[t] == src) {
@@ -63,7 +63,7 @@ void compact(const RtString* s, uint64_t need) {
 // Move s to the end of its list, n bytes at the space's used.
 void place_at_end(RtString* s, uint64_t n) {
     StringList& list = list_of(s);
-    rts_list_append(list, s, s->in_data_block ? 509 : 510);
+    rts_list_append(list, s, s->in_data_block ? ERR_DATA_STRING_LIST_FULL : ERR_MAIN_STRING_LIST_FULL);
     s->data = start_of(s) + used_of(s);
     set_used(s, used_of(s) + n);
 }
@@ -146,7 +146,7 @@ void rts_append(RtString* dest, const RtString* src, const uint8_t* bytes, int32
     if (n <= 0 || dest->is_fixed) return;
     if (dest->is_literal) adopt_literal(dest);
     uint64_t total = static_cast<uint64_t>(dest->len) + static_cast<uint64_t>(n);
-    if (total > RTS_MAX_LENGTH) rts_out_of_memory(512);
+    if (total > RTS_MAX_LENGTH) rts_out_of_memory(ERR_MAIN_SPACE_FULL);
     bool last = false;
     if (room_in_place(dest, total, nullptr, &last)) {
         rts_copy_bytes(dest->data + dest->len, src ? src->data : bytes, n);

@@ -84,7 +84,7 @@ RtString* rts_concat(RtString* left, RtString* right) {
     if (right->len == 0) return left;
     if (left->len == 0) return right;
     uint64_t total = static_cast<uint64_t>(left->len) + static_cast<uint64_t>(right->len);
-    if (total > RTS_MAX_LENGTH) rts_out_of_memory(512);
+    if (total > RTS_MAX_LENGTH) rts_out_of_memory(ERR_MAIN_SPACE_FULL);
     RtString* r = rts_new(static_cast<uint32_t>(total), 1);
     std::memcpy(r->data, left->data, static_cast<size_t>(left->len));
     std::memcpy(r->data + left->len, right->data, static_cast<size_t>(right->len));
@@ -160,7 +160,7 @@ RtString* rts_string(int32_t count, int32_t code) { return filled(count, static_
 RtString* rts_chr(int32_t code) {
     if (code < 0 || code > 255) {
         RtString* empty = rts_new(0, 1);
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return empty;
     }
     RtString* s = rts_new(1, 1);
@@ -170,7 +170,7 @@ RtString* rts_chr(int32_t code) {
 
 int32_t rts_asc(RtString* s) {
     if (s->len == 0) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return 0;
     }
     return s->data[0];
@@ -178,7 +178,7 @@ int32_t rts_asc(RtString* s) {
 
 int32_t rts_asc_at(RtString* s, int32_t position) {
     if (position < 1 || position > s->len) {
-        rt_error(5);
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return 0;
     }
     return s->data[position - 1];

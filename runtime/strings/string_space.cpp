@@ -49,7 +49,7 @@ void allocate_tables() {
     rts_dblock.top = DATA_BLOCK_TOP;
     if (!rts_pool.block || !rts_pool.free_stack || !rts_main.buffer || !rts_main.list.entries ||
         !rts_dblock.list.entries || !rts_temps.entries) {
-        rts_out_of_memory(257);
+        rts_out_of_memory(ERR_CRITICAL_OUT_OF_MEMORY);
     }
 }
 
@@ -123,7 +123,7 @@ RtString* rts_take_descriptor() {
     if (rts_pool.block_used == DESCRIPTOR_BLOCK_SIZE) {
         // The full block stays: its descriptors are still in use.
         RtString* block = zeroed_array<RtString>(DESCRIPTOR_BLOCK_SIZE);
-        if (!block) rts_out_of_memory(508);
+        if (!block) rts_out_of_memory(ERR_STRING_POOL_FULL);
         rts_pool.block = block;
         rts_pool.block_used = 0;
         ++rts_pool.blocks;
@@ -133,11 +133,11 @@ RtString* rts_take_descriptor() {
 
 void rts_return_descriptor(RtString* s) {
     if (rts_pool.free_count == rts_pool.free_capacity) {
-        if (rts_pool.free_capacity > 0x7FFFFFFFu) rts_out_of_memory(508);
+        if (rts_pool.free_capacity > 0x7FFFFFFFu) rts_out_of_memory(ERR_STRING_POOL_FULL);
         uint32_t capacity = rts_pool.free_capacity * 2;
         auto* grown = static_cast<RtString**>(
             std::realloc(rts_pool.free_stack, static_cast<size_t>(capacity) * sizeof(RtString*)));
-        if (!grown) rts_out_of_memory(508);
+        if (!grown) rts_out_of_memory(ERR_STRING_POOL_FULL);
         rts_pool.free_stack = grown;
         rts_pool.free_capacity = capacity;
     }
@@ -157,16 +157,16 @@ void rts_list_append(StringList& list, RtString* s, ErrorCode grow_error) {
     list.entries[list.count++] = s;
 }
 
-void rts_main_list_append(RtString* s) { rts_list_append(rts_main.list, s, 510); }
-void rts_data_list_append(RtString* s) { rts_list_append(rts_dblock.list, s, 509); }
+void rts_main_list_append(RtString* s) { rts_list_append(rts_main.list, s, ERR_MAIN_STRING_LIST_FULL); }
+void rts_data_list_append(RtString* s) { rts_list_append(rts_dblock.list, s, ERR_DATA_STRING_LIST_FULL); }
 
 void rts_temp_append(RtString* s) {
     if (rts_temps.count > rts_temps.capacity) {
-        if (rts_temps.capacity > 0x3FFFFFFFu) rts_out_of_memory(511);
+        if (rts_temps.capacity > 0x3FFFFFFFu) rts_out_of_memory(ERR_TEMP_LIST_FULL);
         uint32_t capacity = rts_temps.capacity * 2;
         auto* grown = static_cast<RtString**>(
             std::realloc(rts_temps.entries, (static_cast<size_t>(capacity) + 1) * sizeof(RtString*)));
-        if (!grown) rts_out_of_memory(511);
+        if (!grown) rts_out_of_memory(ERR_TEMP_LIST_FULL);
         rts_temps.entries = grown;
         rts_temps.capacity = capacity;
     }
@@ -200,7 +200,7 @@ void rts_compact_main(uint64_t need) {
     // Every live string is rebased by its offset from the old buffer's start.
     const uintptr_t old_base = reinterpret_cast<uintptr_t>(rts_main.buffer);
     auto* grown = static_cast<uint8_t*>(std::realloc(rts_main.buffer, size));
-    if (!grown) rts_out_of_memory(512);
+    if (!grown) rts_out_of_memory(ERR_MAIN_SPACE_FULL);
     rts_main.buffer = grown;
     rts_main.size = size;
     ++rts_main.enlargements;
@@ -232,7 +232,7 @@ static void pack_data_block() {
 
 void rts_compact_data_block(uint64_t need) {
     pack_data_block();
-    if (static_cast<uint64_t>(rts_dblock.used) + need > rts_dblock.top) rts_out_of_memory(513);
+    if (static_cast<uint64_t>(rts_dblock.used) + need > rts_dblock.top) rts_out_of_memory(ERR_DATA_BLOCK_FULL);
 }
 
 // Packs the data block when `need` bytes do not fit between used and top.
@@ -273,7 +273,7 @@ void rts_init() {
 }
 
 void rts_place_in_main(RtString* s, uint32_t length) {
-    if (length > RTS_MAX_LENGTH) rts_out_of_memory(512);
+    if (length > RTS_MAX_LENGTH) rts_out_of_memory(ERR_MAIN_SPACE_FULL);
     uint64_t need = static_cast<uint64_t>(length) + SPARE_BYTES;
     if (rts_main.used + need > rts_main.size) rts_compact_main(need);
     s->len = static_cast<int32_t>(length);
@@ -292,7 +292,7 @@ RtString* rts_new(uint32_t length, int32_t temporary) {
 RtString* rts_new_in_data_block(uint32_t length, int32_t temporary) {
     // A variable takes its 4-byte record from the same gap as its bytes.
     make_room_in_data_block(static_cast<uint64_t>(length) + (temporary ? 0 : DOS_RECORD_BYTES));
-    if (static_cast<uint64_t>(rts_dblock.used) + length > rts_dblock.top) rts_out_of_memory(513);
+    if (static_cast<uint64_t>(rts_dblock.used) + length > rts_dblock.top) rts_out_of_memory(ERR_DATA_BLOCK_FULL);
     RtString* s = rts_take_descriptor();
     s->len = static_cast<int32_t>(length);
     s->data = rts_dblock.start + rts_dblock.used;
@@ -302,7 +302,7 @@ RtString* rts_new_in_data_block(uint32_t length, int32_t temporary) {
     if (temporary) {
         rts_temp_append(s);
     } else {
-        attach_dos_descriptor(s, 514);
+        attach_dos_descriptor(s, ERR_DATA_DESCRIPTOR_FULL);
     }
     return s;
 }
@@ -329,7 +329,7 @@ RtString* rts_wrap_fixed(void* storage, int32_t length, int32_t temporary) {
         rts_temp_append(s);
     } else if (s->data >= rts_dblock.start && s->data < rts_dblock.start + DATA_BLOCK_SIZE) {
         make_room_in_data_block(DOS_RECORD_BYTES);
-        attach_dos_descriptor(s, 515);
+        attach_dos_descriptor(s, ERR_FIXED_DESCRIPTOR_FULL);
     }
     return s;
 }

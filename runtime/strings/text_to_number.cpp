@@ -44,7 +44,7 @@ long double radix_number(const uint8_t* s, int32_t i, int32_t length) {
         ++significant;
         bool too_large = radix == 16 ? significant > 16 : (significant > 22 || (significant == 22 && first >= 2));
         if (too_large) {
-            rt_error(6);
+            rt_error(ERR_OVERFLOW);
             return 0;
         }
         value = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(v);

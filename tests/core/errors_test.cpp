@@ -8,7 +8,7 @@
 #include <string>
 #include "core_fixture.h"
 #include "runtime/core/errors.h"
-#include "runtime/core/threads.h"
+#include "runtime/lifecycle/threads.h"
 #include "platform/plat_keys.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 #include "core_fixture.h"
-#include "runtime/core/threads.h"
+#include "runtime/lifecycle/threads.h"
 #include "runtime/core/traps.h"
 
 namespace {

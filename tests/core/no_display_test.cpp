@@ -6,7 +6,7 @@
 #include <string>
 #include "platform/plat_msgbox.h"
 #include "platform/plat_process.h"
-#include "runtime/core/runtime.h"
+#include "runtime/lifecycle/runtime.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include "core_fixture.h"
 #include "runtime/core/timing.h"
+#include "runtime/input/randomize.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core_fixture.h"
 #include "platform/plat_process.h"
 #include "platform/plat_time.h"
-#include "runtime/core/runtime.h"
+#include "runtime/lifecycle/runtime.h"
 #include "runtime/core/timing.h"
 
 namespace {

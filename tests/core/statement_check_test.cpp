@@ -5,7 +5,7 @@
 #include <thread>
 #include "core_fixture.h"
 #include "runtime/core/errors.h"
-#include "runtime/core/runtime.h"
+#include "runtime/lifecycle/runtime.h"
 #include "runtime/core/traps.h"
 
 namespace {

@@ -64,7 +64,7 @@
 #include <string>
 #include <vector>
 #include "platform/plat_msgbox.h"
-#include "runtime/core/runtime.h"
+#include "runtime/lifecycle/runtime.h"
 
 // The one deadline of every wait in the tests. Waits end on an event the
 // code produces (a counter, a flag, a frame, a screen); this only stops a

@@ -20,7 +20,7 @@
 #include "runtime/core/control.h"
 #include "runtime/core/conv_memory.h"
 #include "runtime/core/errors.h"
-#include "runtime/core/runtime.h"
+#include "runtime/lifecycle/runtime.h"
 #include "runtime/input/key_reading.h"
 #include "runtime/strings/rt_string.h"
 

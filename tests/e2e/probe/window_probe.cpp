@@ -22,7 +22,7 @@
 #include <vector>
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
-#include "runtime/core/runtime.h"
+#include "runtime/lifecycle/runtime.h"
 #include "runtime/display/frame_composer.h"
 #include "runtime/display/window.h"
 #include "runtime/screen/pages.h"

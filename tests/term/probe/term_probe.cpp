@@ -4,7 +4,7 @@
 // "continued" when the dialog lets it go on, and ends with END.
 #include <cstring>
 #include "runtime/core/errors.h"
-#include "runtime/core/runtime.h"
+#include "runtime/lifecycle/runtime.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/strings/rt_string.h"
 #include "runtime/terminal/term_front_end.h"

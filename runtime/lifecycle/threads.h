@@ -7,7 +7,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include "runtime/core/runtime.h"
+#include "runtime/lifecycle/runtime.h"
 
 extern std::atomic<int32_t> frame_hold;
 extern std::atomic<int32_t> event_hold;

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "runtime/core/control.h"  // rt_park_program_thread
 #include "runtime/core/front_end.h"
+#include "runtime/display/display_statements.h"  // rt_display, rt_auto_display
 
 using ProgramEntry = void (*)();
 
@@ -22,14 +24,7 @@ void rt_start_runtime(int argc, char** argv, ProgramEntry program);
 // The END statement: "Press any key to continue" on the last row, a key, exit.
 [[noreturn]] void rt_end();
 
-// Program thread only: mark parked and sleep for ever.
-[[noreturn]] void rt_park_program_thread();
 
-// Compose one frame now; afterwards frames appear only on request.
-void rt_display();
-
-// Switch automatic frame composition back on.
-void rt_auto_display();
 
 // The command-line string: the arguments after the program name joined by spaces.
 const char* rt_command_line();

@@ -1,5 +1,5 @@
 // The program, event and frame threads and the exit sequence.
-#include "runtime/core/threads.h"
+#include "runtime/lifecycle/threads.h"
 
 #include "platform/plat_process.h"
 #include "platform/plat_time.h"
@@ -21,7 +21,7 @@ std::atomic<uint64_t> event_passes{0};
 
 namespace {
 
-void on_floating_point_fault() { rt_error(11); }
+void on_floating_point_fault() { rt_error(ERR_DIVISION_BY_ZERO); }
 
 void event_loop() {
     uint32_t pass = 0;

@@ -11,8 +11,8 @@
 #include "runtime/core/conv_memory.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/files.h"
-#include "runtime/core/runtime.h"
-#include "runtime/core/threads.h"
+#include "runtime/lifecycle/runtime.h"
+#include "runtime/lifecycle/threads.h"
 #include "runtime/core/timing.h"
 #include "runtime/core/traps.h"
 #include "runtime/core/var_storage.h"
@@ -125,7 +125,7 @@ void rt_start_runtime(int argc, char** argv, ProgramEntry program) {
     rt_keyboard_init();
 
     // 12. The 80x25 text screen.
-    rt_screen(0, 0, 0, 1);
+    rt_screen(0, 0, 0, SCREEN_MODE_GIVEN);
     default_screen_untouched = 1;
 
     // 13. The threads: program, event, then (with threads_started) frame.

@@ -1,7 +1,7 @@
 // The window executable's entry: start the console runtime with the game
 // program in its window.
 #include "game/game.h"
-#include "runtime/core/runtime.h"
+#include "runtime/lifecycle/runtime.h"
 #include "runtime/display/window.h"
 
 int main(int argc, char** argv) {
