@@ -226,7 +226,9 @@ TEST(FrameRing, PageWrittenWhileComposedGivesAConsistentFrameAfterwards) {
         stop.store(true);
         program.join();
         set_blink(false);
-        ASSERT_TRUE(compose_publishes());
+        // A new frame, or none when the last one already showed the final
+        // page: either way the newest frame is the page.
+        compose_frame();
         const std::vector<uint32_t> frame = newest_frame();
         if (mode == 0) {
             EXPECT_TRUE(same_frame(frame, reference_text_frame(page, false, -1, -1, -1, -1), 640));
