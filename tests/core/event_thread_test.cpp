@@ -79,12 +79,13 @@ TEST_F(EventThread, SleepsWhileNothingIsArmedAndEndsOnShutdown) {
 std::atomic<int> handled{0};
 
 TEST_F(EventThread, ArmingATimerWakesItAndTheTimerFires) {
-    passes_once_asleep();
+    const uint64_t asleep = passes_once_asleep();
     rt_timers[0].interval = 1.0;
     rt_timers[0].handler = [] { handled.fetch_add(1); };
     rt_set_timer_state(0, TRAP_ON);
-    // The first scan starts the interval; once the clock is past it the timer is due.
-    ASSERT_TRUE(harness_wait_until([] { return rt_timers[0].last_fired >= 0; }));
+    // The first scan starts the interval (a pass counts after its scan); once
+    // the clock is past the interval the timer is due.
+    ASSERT_TRUE(harness_wait_until([&] { return event_passes.load() > asleep; }));
     fake_clock_advance(1'500);
     ASSERT_TRUE(harness_wait_until([] { return rt_timers[0].waiting.load() == 1; }))
         << "the armed timer never fell due";

@@ -316,8 +316,16 @@ TEST_F(TermGame, TheKnifeInTheMansRoomEndsAfterThreeKeys) {
     expect_terminal_restored(0);
 }
 
+// faketime preloads its library ahead of the AddressSanitizer runtime, which
+// then refuses to start unless told the order is intended.
+#ifdef __SANITIZE_ADDRESS__
+constexpr const char* kFastClock = "ASAN_OPTIONS=verify_asan_link_order=0 faketime -f '+0 x30' ";
+#else
+constexpr const char* kFastClock = "faketime -f '+0 x30' ";
+#endif
+
 TEST_F(TermGame, TheTimeRunsOutAfterTenMinutes) {
-    ASSERT_NO_FATAL_FAILURE(start_playing("faketime -f '+0 x30' "));  // ten minutes in twenty seconds
+    ASSERT_NO_FATAL_FAILURE(start_playing(kFastClock));  // ten minutes in twenty seconds
     ASSERT_TRUE(wait_rows(ending(lines_of(game_text::ending_of_time), kEndPrompt), 90000)) << last_.dump();
     EXPECT_EQ(last_.cell(1, 1).fg, LIGHT_GREY);
     answer();
