@@ -247,7 +247,7 @@ ScreenImage* image_for_handle(int32_t handle) {
 }
 
 void rt_screen(int32_t mode, int32_t active, int32_t visual, int32_t flags) {
-    if (screen_error_pending()) return;
+    if (rt_error_pending()) return;
     const bool mode_given = flags & SCREEN_MODE_GIVEN, active_given = flags & SCREEN_ACTIVE_GIVEN;
     bool visual_given = flags & SCREEN_VISUAL_GIVEN;
     if (default_screen_untouched && !(flags == SCREEN_MODE_GIVEN && mode == 0)) default_screen_untouched = 0;
@@ -358,7 +358,7 @@ void rt_screen(int32_t mode, int32_t active, int32_t visual, int32_t flags) {
 }
 
 void rt_pcopy(int32_t from, int32_t to) {
-    if (screen_error_pending()) return;
+    if (rt_error_pending()) return;
     auto resolve = [](int32_t value) -> int32_t {
         if (value < 0) {
             if (!img_handle_valid(value)) {
@@ -385,7 +385,7 @@ void rt_pcopy(int32_t from, int32_t to) {
 }
 
 void rt_width(int32_t columns, int32_t rows) {
-    if (screen_error_pending()) return;
+    if (rt_error_pending()) return;
     const ScreenImage* first = record(rt_pages.entries[0]);
     bool size_ok = (columns == 40 || columns == 80) &&
                    (rows == 25 || rows == 30 || rows == 43 || rows == 50 || rows == 60);

@@ -54,8 +54,6 @@ struct TextBuffer {
 };
 TextBuffer text;
 
-bool error_pending() { return rt_control.error_pending.load() != 0; }
-
 // ---- field scan -------------------------------------------------------------
 
 struct Field {
@@ -331,7 +329,7 @@ int32_t format_with_letter(RtString* format, int32_t position, RtString* output,
 }
 
 int32_t using_floating(RtString* format, double value, int32_t position, RtString* output, char letter) {
-    if (error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     if (!digit_form_exact(value, &number) && !digit_form_from_c_text(value, &number)) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return 0;
@@ -354,7 +352,7 @@ int32_t using_integer_text(RtString* format, const char* printed, int32_t positi
 }  // namespace
 
 int32_t rt_using_format(RtString* format, int32_t position, RtString* output, RtString* value) {
-    if (error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     const uint8_t* f = format->data;
     const int32_t length = format->len;
     if (length <= 0) {
@@ -428,7 +426,7 @@ int32_t rt_using_double(RtString* format, double value, int32_t position, RtStri
 }
 
 int32_t rt_using_extended(RtString* format, long double value, int32_t position, RtString* output) {
-    if (error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     // Fixed notation: every digit before the point, 255 after it.
     static char printed[8192];
     static char digits[8192];
@@ -458,14 +456,14 @@ int32_t rt_using_extended(RtString* format, long double value, int32_t position,
 }
 
 int32_t rt_using_int64(RtString* format, int64_t value, int32_t position, RtString* output) {
-    if (error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     char printed[32];
     std::snprintf(printed, sizeof printed, "% " PRId64, value);
     return using_integer_text(format, printed, position, output);
 }
 
 int32_t rt_using_uint64(RtString* format, uint64_t value, int32_t position, RtString* output) {
-    if (error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     char printed[32];
     std::snprintf(printed, sizeof printed, "%" PRIu64, value);
     return using_integer_text(format, printed, position, output);
