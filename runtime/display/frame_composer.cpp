@@ -18,6 +18,8 @@ std::atomic<int32_t> frame_done{0};
 std::atomic<int32_t> frame_size_width{0};
 std::atomic<int32_t> frame_size_height{0};
 
+void frame_count_tick() { frame_count.fetch_add(1); }
+
 namespace {
 
 // prev_frame_valid: 0 invalid (rt_screen clears it whenever pages change),

@@ -3,7 +3,7 @@
 // KeyHitQueue, the KeyRing, the HeldKeyList and the shift-flag bytes.
 #include <mutex>
 #include "runtime/core/control.h"
-#include "runtime/input/key_state.h"
+#include "runtime/input/key_state_internal.h"
 #include "runtime/input/key_table.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/input/mouse.h"

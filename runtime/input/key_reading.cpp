@@ -5,7 +5,7 @@
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
-#include "runtime/input/key_state.h"
+#include "runtime/input/key_state_internal.h"
 #include "runtime/input/keyboard.h"
 
 RtString* rt_inkey() {
