@@ -15,7 +15,7 @@
 
 #include "bench/ratio.h"
 #include "runtime/input/key_reading.h"
-#include "runtime/input/key_state.h"
+#include "runtime/input/key_state_internal.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/input/mouse.h"
 #include "runtime/strings/rt_string.h"

@@ -47,9 +47,9 @@ void print_countdown(float minutes, float seconds) {
     RtString* output = rts_new(0, 0);
     RtString* format = lit(game_text::countdown_format);
     int32_t position = rt_using_single(format, minutes, 0, output);
-    if (rt_control.error_pending.load() == 0) rt_using_single(format, seconds, position, output);
+    if (!rt_error_pending()) rt_using_single(format, seconds, position, output);
     rt_print(output, PRINT_NO_LINE_END);
-    if (rt_control.error_pending.load() == 0) rt_print(rts_empty_string, PRINT_LINE_END);
+    if (!rt_error_pending()) rt_print(rts_empty_string, PRINT_LINE_END);
     rts_free(output);
 }
 

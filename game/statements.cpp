@@ -8,7 +8,7 @@
 void print_string(RtString* text, bool line_end) {
     RtString* copy = rts_new(0, 0);
     rts_assign(copy, text);
-    if (rt_control.error_pending.load() == 0) {
+    if (!rt_error_pending()) {
         rt_print_fit(copy);
         rt_print(copy, PRINT_NO_LINE_END);
         if (line_end) rt_print(rts_empty_string, PRINT_LINE_END);
@@ -17,7 +17,7 @@ void print_string(RtString* text, bool line_end) {
 }
 
 void print_blank() {
-    if (rt_control.error_pending.load() == 0) rt_print(rts_empty_string, PRINT_LINE_END);
+    if (!rt_error_pending()) rt_print(rts_empty_string, PRINT_LINE_END);
 }
 
 int32_t no_key_waiting() { return rts_equal(rt_inkey(), lit("")); }

@@ -31,7 +31,7 @@ inline void stmt_end(uint32_t mark, uint32_t line) {
 // pending, so that the check right after it reports the error at once; its
 // truth value passes through the release of the test's temporaries.
 inline bool stmt_condition(uint32_t mark, uint32_t line, int32_t truth) {
-    if (rt_control.error_pending.load() != 0) truth = -1;
+    if (rt_error_pending()) truth = -1;
     truth = rts_release_temps(mark, truth);
     stmt_check(line);
     return truth != 0;

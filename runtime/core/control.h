@@ -23,6 +23,11 @@ struct RuntimeControl {
 
 extern RuntimeControl rt_control;
 
+// True while an error raised by a statement waits for the statement check;
+// statements and waits do nothing then. Sequentially consistent, like every
+// other access to the control record.
+inline bool rt_error_pending() { return rt_control.error_pending.load() != 0; }
+
 // Set at the end of every key press (input) and by a timer event (traps);
 // cleared by rt_sleep, which returns early once it is set.
 extern std::atomic<int32_t> key_wake;

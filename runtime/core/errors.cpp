@@ -152,7 +152,7 @@ void rt_error(ErrorCode code) {
     const char* text = nullptr;
     char caption[32];
     if (rt_error_critical(code, &text, caption)) rt_fatal(text, caption);
-    if (rt_control.error_pending.load() != 0) return;  // the first error wins
+    if (rt_error_pending()) return;  // the first error wins
     if (code < 1) code = ERR_ILLEGAL_FUNCTION_CALL;
     rt_control.error_pending.store(code);
     rt_control.check_requested.store(1);
@@ -164,7 +164,7 @@ void rt_check_statement(uint32_t line) {
         if (rt_control.stopping.load() != 0) rt_park_program_thread();
         plat_sleep_ms(10);
     }
-    if (rt_control.error_pending.load() != 0) {
+    if (rt_error_pending()) {
         rt_control.error_line.store(line);
         rt_report_error();
     } else {

@@ -19,7 +19,7 @@ uint32_t rt_rnd_seed_bits(double seed) {
 }
 
 float rt_rnd(float argument, int32_t argument_given) {
-    if (rt_control.error_pending.load() != 0) return 0;
+    if (rt_error_pending()) return 0;
     if (!argument_given) argument = 1;
     if (argument != 0) {
         if (argument < 0) {

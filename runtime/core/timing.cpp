@@ -25,8 +25,6 @@ int32_t remainder_ms(double ms) {
     return r == 0 ? 1 : r;
 }
 
-bool error_pending() { return rt_control.error_pending.load() != 0; }
-
 }  // namespace
 
 int64_t rt_clock_ms() { return plat_clock_ms(); }
@@ -40,7 +38,7 @@ uint32_t rt_time_of_day_ms() {
 }
 
 double rt_timer(double accuracy, int32_t accuracy_given) {
-    if (error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     double seconds = rt_time_of_day_ms() / 1000.0;
     double rate = PC_TICK_RATE;
     if (accuracy_given) {
@@ -59,7 +57,7 @@ double rt_timer(double accuracy, int32_t accuracy_given) {
 }
 
 void rt_sleep(int32_t seconds, int32_t seconds_given) {
-    if (error_pending()) return;
+    if (rt_error_pending()) return;
     key_wake.store(0);
     int64_t start = seconds_given ? rt_clock_ms() : 0;
     double wait = seconds_given ? seconds * 1000.0 : 0;
@@ -86,7 +84,7 @@ void rt_sleep(int32_t seconds, int32_t seconds_given) {
 
 void rt_delay(double seconds) {
     int64_t start = rt_clock_ms();
-    if (error_pending()) return;
+    if (rt_error_pending()) return;
     if (!(seconds >= 0 && seconds <= 2147483.647)) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
@@ -113,7 +111,7 @@ void rt_delay(double seconds) {
 }
 
 void rt_limit(double rate) {
-    if (error_pending()) return;
+    if (rt_error_pending()) return;
     if (!(rate > 0)) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;

@@ -2,10 +2,17 @@
 // composer does before and after drawing, its allocator and the text-page
 // drawing. Only the display folder includes this header.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include "runtime/display/frame_composer.h"
 #include "runtime/screen/screen_image.h"
+
+// The composer's own words; other folders count passes with frame_count_tick.
+extern std::atomic<int32_t> frame_count;       // counted by the frame thread every second pass
+extern std::atomic<int32_t> frame_done;        // set at the end of every compose_frame
+extern std::atomic<int32_t> frame_size_width;  // size of the display page in pixels
+extern std::atomic<int32_t> frame_size_height;
 
 // Allocation of frame buffers and caches (malloc unless a test replaced it).
 void* composer_alloc(size_t bytes);

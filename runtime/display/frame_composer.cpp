@@ -18,6 +18,8 @@ std::atomic<int32_t> frame_done{0};
 std::atomic<int32_t> frame_size_width{0};
 std::atomic<int32_t> frame_size_height{0};
 
+void frame_count_tick() { frame_count.fetch_add(1); }
+
 namespace {
 
 // prev_frame_valid: 0 invalid (rt_screen clears it whenever pages change),
@@ -86,56 +88,49 @@ void mode10_palette(uint32_t* palette) {
 
 enum class Outcome { unchanged, published, failed };
 
-Outcome compose_palette_page(const ScreenImage& page, bool valid) {
-    uint32_t palette[256];
-    {
-        PageReadScope reading;
-        std::memcpy(palette, page.palette, sizeof palette);
-    }
-    if (page.mode == 10) mode10_palette(palette);
-    const size_t n = size_t{page.width} * page.height;
-    const int bits = page.bits_per_unit;
-    const size_t colours = bits >= 8 ? 256 : size_t{1} << bits;
+// True when the page's pixels and the colours in use match the caches.
+bool palette_page_unchanged(const ScreenImage& page, const uint32_t* palette, size_t n, size_t colours) {
+    if (n != pixel_copy_size || std::memcmp(palette, pixel_palette_copy, colours * 4) != 0) return false;
+    PageReadScope reading;
+    return std::memcmp(page.data, pixel_copy, n) == 0;
+}
 
-    if (n == pixel_copy_size && valid &&
-        std::memcmp(palette, pixel_palette_copy, colours * 4) == 0) {
-        PageReadScope reading;
-        if (std::memcmp(page.data, pixel_copy, n) == 0) return Outcome::unchanged;
-    }
-
+// Sizes the pixel copy and the row serials for the page; a cache that had to
+// change clears *valid. False when memory runs out.
+bool fit_palette_caches(const ScreenImage& page, size_t n, bool* valid) {
     if (n != pixel_copy_size) {
         auto* resized = static_cast<uint8_t*>(composer_alloc(n));
-        if (resized == nullptr) return Outcome::failed;
+        if (resized == nullptr) return false;
         std::free(pixel_copy);
         pixel_copy = resized;
         pixel_copy_size = n;
-        valid = false;
+        *valid = false;
     }
     const size_t width = page.width, height = page.height;
     if (width != row_width) {
         row_width = width;
-        valid = false;
+        *valid = false;
     }
     if (height > row_serial_count) {
         auto* rows = static_cast<uint64_t*>(composer_alloc(height * sizeof(uint64_t)));
-        if (rows == nullptr) return Outcome::failed;
+        if (rows == nullptr) return false;
         std::free(row_serial);
         row_serial = rows;
         row_serial_count = height;
-        valid = false;
+        *valid = false;
     }
-    const int32_t s = ring_take_slot(page.width, page.height);
-    if (s == 0) return Outcome::failed;
-    FrameSlot& slot = frame_ring.slots[s];
-    const uint64_t serial = ++last_serial;
+    return true;
+}
 
-    // Bring the caches up to date, noting what changed. All 256 colours
-    // count: a byte beyond the mode's colours shows the palette's entry for
-    // it rather than a stale one.
+// Brings the caches up to date, giving the rows and colours that changed the
+// serial. All 256 colours count: a byte beyond the mode's colours shows the
+// palette's entry for it rather than a stale one.
+void refresh_palette_caches(const ScreenImage& page, const uint32_t* palette, bool valid, uint64_t serial) {
+    const size_t width = page.width, height = page.height;
     if (!valid) {
         {
             PageReadScope reading;
-            std::memcpy(pixel_copy, page.data, n);
+            std::memcpy(pixel_copy, page.data, width * height);
         }
         std::fill(row_serial, row_serial + height, serial);
         palette_serial = serial;
@@ -153,26 +148,51 @@ Outcome compose_palette_page(const ScreenImage& page, bool valid) {
     if (palette_serial != serial && std::memcmp(palette, pixel_palette_copy, sizeof pixel_palette_copy) != 0)
         palette_serial = serial;
     std::memcpy(pixel_palette_copy, palette, sizeof pixel_palette_copy);
+}
 
-    // A buffer of unknown content, or one drawn with other colours, is drawn
-    // whole; otherwise only the runs of rows changed after its frame.
+// Draws the cached pixels into the slot's buffer. A buffer of unknown
+// content, or one drawn with other colours, is drawn whole; otherwise only
+// the runs of rows changed after its frame.
+void draw_palette_rows(FrameSlot& slot, size_t width, size_t height, size_t colours) {
     uint32_t* out = slot.pixels;
     const uint64_t held = slot.content_serial;
     if (held == 0 || held < palette_serial) {
-        expand_palette_pixels(pixel_copy, n, colours, pixel_palette_copy, out);
-    } else {
-        for (size_t y = 0; y < height;) {
-            if (row_serial[y] <= held) {
-                ++y;
-                continue;
-            }
-            size_t end = y + 1;
-            while (end < height && row_serial[end] > held) ++end;
-            expand_palette_pixels(pixel_copy + y * width, (end - y) * width, colours, pixel_palette_copy,
-                                  out + y * width);
-            y = end;
-        }
+        expand_palette_pixels(pixel_copy, width * height, colours, pixel_palette_copy, out);
+        return;
     }
+    for (size_t y = 0; y < height;) {
+        if (row_serial[y] <= held) {
+            ++y;
+            continue;
+        }
+        size_t end = y + 1;
+        while (end < height && row_serial[end] > held) ++end;
+        expand_palette_pixels(pixel_copy + y * width, (end - y) * width, colours, pixel_palette_copy,
+                              out + y * width);
+        y = end;
+    }
+}
+
+Outcome compose_palette_page(const ScreenImage& page, bool valid) {
+    uint32_t palette[256];
+    {
+        PageReadScope reading;
+        std::memcpy(palette, page.palette, sizeof palette);
+    }
+    if (page.mode == 10) mode10_palette(palette);
+    const size_t n = size_t{page.width} * page.height;
+    const int bits = page.bits_per_unit;
+    const size_t colours = bits >= 8 ? 256 : size_t{1} << bits;
+
+    if (valid && palette_page_unchanged(page, palette, n, colours)) return Outcome::unchanged;
+    if (!fit_palette_caches(page, n, &valid)) return Outcome::failed;
+    const int32_t s = ring_take_slot(page.width, page.height);
+    if (s == 0) return Outcome::failed;
+    FrameSlot& slot = frame_ring.slots[s];
+    const uint64_t serial = ++last_serial;
+
+    refresh_palette_caches(page, palette, valid, serial);
+    draw_palette_rows(slot, page.width, page.height, colours);
     slot.content_serial = serial;
     publish(s, PageKind::palette);
     return Outcome::published;

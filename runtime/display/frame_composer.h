@@ -29,10 +29,9 @@ extern FrameRing frame_ring;
 
 void compose_frame();
 
-extern std::atomic<int32_t> frame_count;       // counted by the frame thread every second pass
-extern std::atomic<int32_t> frame_done;        // set at the end of every call
-extern std::atomic<int32_t> frame_size_width;  // size of the display page in pixels
-extern std::atomic<int32_t> frame_size_height;
+// The frame thread's count of its composing passes (every second pass); the
+// text cursor and blinking characters run by it.
+void frame_count_tick();
 
 // The display thread's side of the ring (used by the display callback).
 // Marks every published slot before the newest as consumed and returns the

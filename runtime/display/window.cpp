@@ -18,7 +18,7 @@
 #include "platform/plat_window.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
-#include "runtime/display/frame_composer.h"
+#include "runtime/display/composer_internal.h"  // frame_done
 #include "runtime/input/keyboard.h"
 #include "runtime/input/mouse.h"
 

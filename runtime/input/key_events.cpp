@@ -3,10 +3,11 @@
 // KeyHitQueue, the KeyRing, the HeldKeyList and the shift-flag bytes.
 #include <mutex>
 #include "runtime/core/control.h"
-#include "runtime/input/key_state.h"
+#include "runtime/input/key_state_internal.h"
 #include "runtime/input/key_table.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/input/mouse.h"
+#include "runtime/input/pause_state.h"
 
 
 namespace {
@@ -89,15 +90,15 @@ void key_press_locked(int32_t code) {
             rt_control.exit_requested.store(1);
         return;
     }
-    if (code == KEY_PAUSE || (code == KEY_NUM_LOCK_STATE && ctrl_held_locked())) {
-        rt_control.paused.fetch_or(1);
-        rt_control.check_requested.store(1);
-        return;
-    }
-    if (rt_control.paused.load() & 1) {
-        // The key that ends a pause has no other effect.
-        rt_control.paused.fetch_and(static_cast<uint8_t>(~1u));
-        return;
+    switch (pause_step((rt_control.paused.load() & 1) != 0, code, ctrl_held_locked()).action) {
+        case PauseAction::PAUSE:
+            rt_control.paused.fetch_or(1);
+            rt_control.check_requested.store(1);
+            return;
+        case PauseAction::RESUME:
+            rt_control.paused.fetch_and(static_cast<uint8_t>(~1u));
+            return;
+        case PauseAction::PASS_ON: break;
     }
     if (code == 13 && alt_held_locked()) return;  // Alt+Enter is taken by the window
 

@@ -5,11 +5,11 @@
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
-#include "runtime/input/key_state.h"
+#include "runtime/input/key_state_internal.h"
 #include "runtime/input/keyboard.h"
 
 RtString* rt_inkey() {
-    if (rt_control.error_pending.load() != 0) return rts_new(0, 1);
+    if (rt_error_pending()) return rts_new(0, 1);
     plat_sleep_ms(0);  // a program polling in a tight loop leaves time to the window
     RtString* s = rts_new(2, 1);
     uint8_t character = 0, scan = 0;

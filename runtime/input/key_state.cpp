@@ -1,6 +1,6 @@
-// The keyboard's shared state and its primitive operations (see key_state.h
+// The keyboard's shared state and its primitive operations (see key_state_internal.h
 // for which thread writes what and how it is guarded).
-#include "runtime/input/key_state.h"
+#include "runtime/input/key_state_internal.h"
 #include <atomic>
 #include <cstdlib>
 #include <cstring>

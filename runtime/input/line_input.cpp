@@ -144,7 +144,7 @@ bool edit(InputState& st, uint8_t key) {
 bool read_key(uint32_t mark, uint8_t* key) {
     for (;;) {
         plat_sleep_ms(10);
-        if (rt_control.stopping.load() || rt_control.error_pending.load()) return false;
+        if (rt_control.stopping.load() || rt_error_pending()) return false;
         RtString* s = rt_inkey();
         bool single = s->len == 1;
         if (single) *key = s->data[0];
@@ -156,7 +156,7 @@ bool read_key(uint32_t mark, uint8_t* key) {
 }  // namespace
 
 void rt_input(int32_t count, int32_t newline) {
-    if (rt_control.error_pending.load()) return;
+    if (rt_error_pending()) return;
     ScreenImage* page = rt_pages.write;
     if (count < 0 || count > RT_INPUT_MAX_TARGETS || !page || !page->data) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);

@@ -4,7 +4,7 @@
 #include "platform/plat_keys.h"
 #include "runtime/core/control.h"
 #include "runtime/core/front_end.h"
-#include "runtime/input/key_state.h"
+#include "runtime/input/key_state_internal.h"
 #include "runtime/input/keyboard.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "runtime/strings/rt_string.h"
 
 void rt_randomize(double seed, int32_t mode) {
-    if (rt_control.error_pending.load() != 0) return;
+    if (rt_error_pending()) return;
     if (mode == 3) {
         rt_rnd_state = (rt_rnd_seed_bits(seed) << 8) | (rt_rnd_reset_value & 0xFF);
         return;

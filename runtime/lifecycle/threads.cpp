@@ -1,5 +1,6 @@
 // The program, event and frame threads and the exit sequence.
 #include "runtime/lifecycle/threads.h"
+#include "runtime/lifecycle/threads_internal.h"
 
 #include "platform/plat_process.h"
 #include "platform/plat_time.h"
@@ -110,7 +111,7 @@ static void frame_loop() {
         parity ^= 1;
         if (parity) {
             if (rt_control.auto_display.load() != 0) compose_frame();
-            frame_count.fetch_add(1);
+            frame_count_tick();
         }
         retrace_flags[1].store(0);
         if (!parity) rt_poll_lock_keys();

@@ -1,16 +1,10 @@
 // The worker threads of the runtime: the program thread's start, the frame
-// thread's loop with the exit sequence, and the event thread's loop, with
-// the hold-still hand-shake words through which another thread can make the
-// frame or event thread pause (1 = please hold, 2 = holding; the requester
-// writes 0 to release it). The event thread sleeps while no timer or trap is
-// armed: a requester of event_hold wakes it with rt_wake_event_thread.
+// thread's loop with the exit sequence, and the event thread's loop (their
+// hold-still words are in threads_internal.h).
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include "runtime/lifecycle/runtime.h"
-
-extern std::atomic<int32_t> frame_hold;
-extern std::atomic<int32_t> event_hold;
 
 // The event thread's passes, and 1 while it sleeps for want of work (for tests).
 extern std::atomic<uint64_t> event_passes;

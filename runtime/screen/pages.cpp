@@ -246,119 +246,160 @@ ScreenImage* image_for_handle(int32_t handle) {
     return record(page_index(handle));
 }
 
-void rt_screen(int32_t mode, int32_t active, int32_t visual, int32_t flags) {
-    if (screen_error_pending()) return;
-    const bool mode_given = flags & SCREEN_MODE_GIVEN, active_given = flags & SCREEN_ACTIVE_GIVEN;
-    bool visual_given = flags & SCREEN_VISUAL_GIVEN;
-    if (default_screen_untouched && !(flags == SCREEN_MODE_GIVEN && mode == 0)) default_screen_untouched = 0;
+namespace {
 
-    // Every argument is checked before any page is created, freed or rebuilt.
-    if (mode_given) {
-        if (mode < 0) {
-            if (!img_handle_valid(mode)) {
+// One screen statement's arguments; the visual page defaults to the active one.
+struct ScreenRequest {
+    int32_t mode;
+    int32_t active;
+    int32_t visual;
+    bool mode_given;
+    bool active_given;
+    bool visual_given;
+};
+
+// Check: every argument is checked before any page is created, freed or
+// rebuilt. False, with the error raised, when one is wrong.
+bool screen_check(ScreenRequest* r) {
+    if (r->mode_given) {
+        if (r->mode < 0) {
+            if (!img_handle_valid(r->mode)) {
                 rt_error(ERR_INVALID_HANDLE);
-                return;
+                return false;
             }
             // Another page of the current mode cannot become page 0: the mode
             // change frees those pages.
-            int32_t index = -mode;
+            int32_t index = -r->mode;
             for (int32_t p = 1; p < rt_pages.count; ++p)
                 if (rt_pages.entries[p] == index) {
                     rt_error(ERR_ILLEGAL_FUNCTION_CALL);
-                    return;
+                    return false;
                 }
-        } else if ((mode >= 3 && mode <= 6) || mode > 13) {
+        } else if ((r->mode >= 3 && r->mode <= 6) || r->mode > 13) {
             rt_error(ERR_ILLEGAL_FUNCTION_CALL);
-            return;
+            return false;
         }
     }
-    if (active_given && active < 0) {
+    if (r->active_given && r->active < 0) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
-        return;
+        return false;
     }
-    if (active_given && !visual_given) {
-        visual = active;
-        visual_given = true;
+    if (r->active_given && !r->visual_given) {
+        r->visual = r->active;
+        r->visual_given = true;
     }
+    return true;
+}
 
+// Plan: whether the mode changes (*mode_change) and whether, without a mode
+// change, the write, source or display page changes. Without a mode change
+// the pages named are made sure of here. False when there is nothing to do
+// or an error was raised.
+bool screen_plan(const ScreenRequest& r, bool* mode_change) {
     const ScreenImage* first = record(rt_pages.entries[0]);
-    bool mode_change = false;
-    if (mode_given) {
-        if (mode < 0)
-            mode_change = rt_pages.entries[0] != -mode;
+    *mode_change = false;
+    if (r.mode_given) {
+        if (r.mode < 0)
+            *mode_change = rt_pages.entries[0] != -r.mode;
         else
-            mode_change = !first || first->mode != mode;
+            *mode_change = !first || first->mode != r.mode;
     }
-    if (width_request.pending) mode_change = true;
+    if (width_request.pending) *mode_change = true;
     bool page_change = false;
-    if (!mode_change) {
-        if (active_given) {
-            page_ensure(active);
-            int32_t index = page_index(active);
-            if (!index) return;
+    if (!*mode_change) {
+        if (r.active_given) {
+            page_ensure(r.active);
+            int32_t index = page_index(r.active);
+            if (!index) return false;
             page_change |= index != rt_pages.write_page || index != rt_pages.source_page;
         }
     }
     // The visual page is checked after the active page was made sure of.
-    if (visual_given && visual < 0) {
+    if (r.visual_given && r.visual < 0) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
-        return;
+        return false;
     }
-    if (!mode_change) {
-        if (visual_given) {
-            page_ensure(visual);
-            int32_t index = page_index(visual);
-            if (!index) return;
+    if (!*mode_change) {
+        if (r.visual_given) {
+            page_ensure(r.visual);
+            int32_t index = page_index(r.visual);
+            if (!index) return false;
             page_change |= index != rt_pages.display_page;
         }
     }
-    if (!mode_change && !page_change) return;
+    return *mode_change || page_change;
+}
 
+// Makes the active page the write and source page; the graphics state
+// (viewport to turtle scale) follows the active page number.
+void screen_apply_active(int32_t active) {
+    page_ensure(active);
+    int32_t index = page_index(active);
+    if (index && (index != rt_pages.write_page || index != rt_pages.source_page)) {
+        ScreenImage* previous = rt_pages.write;
+        set_write_and_source(index);
+        reset_write_page_window();
+        ScreenImage* w = rt_pages.write;
+        if (active != rt_pages.active_page_number && !w->is_text && previous) {
+            auto* from = reinterpret_cast<const uint8_t*>(&previous->view_x1);
+            auto* to = reinterpret_cast<uint8_t*>(&w->view_x1);
+            std::memmove(to, from,
+                         offsetof(ScreenImage, draw_scale) + sizeof(double) - offsetof(ScreenImage, view_x1));
+        }
+    }
+    if (index) rt_pages.active_page_number = active;
+}
+
+// Makes the visual page the display page.
+void screen_apply_visual(int32_t visual) {
+    page_ensure(visual);
+    int32_t index = page_index(visual);
+    if (index && index != rt_pages.display_page) {
+        set_display(index);
+        reset_write_page_window();
+    }
+}
+
+// Apply: with the frame composer fenced off during a mode change, rebuild the
+// mode's pages, then set the active and visual pages.
+void screen_apply(const ScreenRequest& r, bool mode_change) {
     const bool fenced = mode_change && handshake_begin();
     prev_frame_valid.store(0);
 
     if (mode_change) {
         int32_t grid_columns, grid_rows;
-        text_grid(first, &grid_columns, &grid_rows);
+        text_grid(record(rt_pages.entries[0]), &grid_columns, &grid_rows);
         free_mode_pages();
-        build_mode(mode_given ? mode : 0, grid_columns, grid_rows);
+        build_mode(r.mode_given ? r.mode : 0, grid_columns, grid_rows);
         rt_pages.write->draw_angle = 0.0;
         rt_pages.write->draw_scale = 1.0;
         rt_pages.active_page_number = 0;
     }
-
-    if (active_given) {
-        page_ensure(active);
-        int32_t index = page_index(active);
-        if (index && (index != rt_pages.write_page || index != rt_pages.source_page)) {
-            ScreenImage* previous = rt_pages.write;
-            set_write_and_source(index);
-            reset_write_page_window();
-            ScreenImage* w = rt_pages.write;
-            if (active != rt_pages.active_page_number && !w->is_text && previous) {
-                // The graphics state (viewport to turtle scale) follows the active page.
-                auto* from = reinterpret_cast<const uint8_t*>(&previous->view_x1);
-                auto* to = reinterpret_cast<uint8_t*>(&w->view_x1);
-                std::memmove(to, from, offsetof(ScreenImage, draw_scale) + sizeof(double) -
-                                           offsetof(ScreenImage, view_x1));
-            }
-        }
-        if (index) rt_pages.active_page_number = active;
-    }
-    if (visual_given) {
-        page_ensure(visual);
-        int32_t index = page_index(visual);
-        if (index && index != rt_pages.display_page) {
-            set_display(index);
-            reset_write_page_window();
-        }
-    }
+    if (r.active_given) screen_apply_active(r.active);
+    if (r.visual_given) screen_apply_visual(r.visual);
 
     if (fenced) screen_handshake.store(0);
 }
 
+}  // namespace
+
+void rt_screen(int32_t mode, int32_t active, int32_t visual, int32_t flags) {
+    if (rt_error_pending()) return;
+    if (default_screen_untouched && !(flags == SCREEN_MODE_GIVEN && mode == 0)) default_screen_untouched = 0;
+    ScreenRequest request{mode,
+                          active,
+                          visual,
+                          (flags & SCREEN_MODE_GIVEN) != 0,
+                          (flags & SCREEN_ACTIVE_GIVEN) != 0,
+                          (flags & SCREEN_VISUAL_GIVEN) != 0};
+    if (!screen_check(&request)) return;
+    bool mode_change = false;
+    if (!screen_plan(request, &mode_change)) return;
+    screen_apply(request, mode_change);
+}
+
 void rt_pcopy(int32_t from, int32_t to) {
-    if (screen_error_pending()) return;
+    if (rt_error_pending()) return;
     auto resolve = [](int32_t value) -> int32_t {
         if (value < 0) {
             if (!img_handle_valid(value)) {
@@ -385,7 +426,7 @@ void rt_pcopy(int32_t from, int32_t to) {
 }
 
 void rt_width(int32_t columns, int32_t rows) {
-    if (screen_error_pending()) return;
+    if (rt_error_pending()) return;
     const ScreenImage* first = record(rt_pages.entries[0]);
     bool size_ok = (columns == 40 || columns == 80) &&
                    (rows == 25 || rows == 30 || rows == 43 || rows == 50 || rows == 60);

@@ -12,44 +12,44 @@ constexpr uint8_t VIEW_VIEWPORT = 1;        // a viewport in pixel coordinates
 constexpr uint8_t VIEW_LOGICAL_WINDOW = 2;  // a viewport with logical window coordinates
 
 struct ScreenImage {
-    void* lock;
-    uint64_t lock_id;
-    uint8_t in_use;
-    uint8_t is_text;
-    uint8_t is_console;
-    uint16_t width;
-    uint16_t height;
-    uint8_t bytes_per_unit;
-    uint8_t bits_per_unit;
-    uint32_t colour_mask;
-    uint16_t mode;
-    uint32_t fg_colour;
-    uint32_t bg_colour;
-    uint32_t draw_colour;
-    int32_t font;
-    int16_t view_top;
-    int16_t view_bottom;
-    int16_t cursor_col;
-    int16_t cursor_row;
-    uint8_t cursor_visible;
-    uint8_t cursor_start;
-    uint8_t cursor_stop;
-    uint8_t* data;
+    void* lock;                   // memory-block lock record for direct memory access, or null
+    uint64_t lock_id;             // identifier of that lock, 0 = none (released when the image is freed)
+    uint8_t in_use;               // 1 while the index is allocated
+    uint8_t is_text;              // 1 for a text page, 0 for a pixel image
+    uint8_t is_console;           // 1 for the console image whose printing goes to standard output
+    uint16_t width;               // columns of a text page, pixels of a pixel image
+    uint16_t height;              // rows of a text page, pixels of a pixel image
+    uint8_t bytes_per_unit;       // 2 per text cell, 1 per palette pixel, 4 per 32-bit pixel
+    uint8_t bits_per_unit;        // 16 for text; 1, 2, 4 or 8 for palette images; 32
+    uint32_t colour_mask;         // (1 << bits_per_unit) - 1, all ones from 32 bits; 1-byte stores are ANDed with it
+    uint16_t mode;                // screen mode it was made for; 256 a free 8-bit image, 32 a 32-bit image
+    uint32_t fg_colour;           // foreground colour (text pages: 0 to 31, 16 to 31 blink)
+    uint32_t bg_colour;           // background colour (text pages: 0 to 7)
+    uint32_t draw_colour;         // colour of the last graphics operation, fg_colour after defaults
+    int32_t font;                 // font handle, an index into the font table
+    int16_t view_top;             // first row of the text window, 1-based
+    int16_t view_bottom;          // last row of the text window, inclusive
+    int16_t cursor_col;           // text cursor column, 1-based
+    int16_t cursor_row;           // text cursor row, 1-based
+    uint8_t cursor_visible;       // 1 = the frame composer draws the cursor (text pages)
+    uint8_t cursor_start;         // cursor shape: first scan line, 0 to 31
+    uint8_t cursor_stop;          // cursor shape: last scan line, 0 to 31
+    uint8_t* data;                // cells or pixels, row-major, width * bytes_per_unit bytes a row
     uint32_t flags;               // bit 0 owns palette, bit 1 screen page, bit 2 owns data
     uint32_t* palette;            // 256 entries 0xAARRGGBB, null for 32-bit images
-    uint32_t transparent_colour;
-    uint8_t blend_off;
-    uint8_t wrap_pending;
-    uint8_t print_mode;
-    int32_t view_x1, view_y1, view_x2, view_y2;
-    int32_t view_dx, view_dy;
-    float gfx_x, gfx_y;
-    uint8_t view_state;  // VIEW_NONE, VIEW_VIEWPORT or VIEW_LOGICAL_WINDOW
-    float win_scale_x, win_scale_y;
-    float win_offset_x, win_offset_y;
-    float win_x1, win_y1, win_x2, win_y2;
-    double draw_angle;
-    double draw_scale;
+    uint32_t transparent_colour;  // colour image copies skip, 0xFFFFFFFF = none
+    uint8_t blend_off;            // 32-bit images: 1 = stores replace the pixel, 0 = alpha-blend
+    uint8_t wrap_pending;         // 1 or 2: the last column was filled and the line end deferred
+    uint8_t print_mode;           // text into pixels: 3 fg and bg, 1 fg only, 2 bg only
+    int32_t view_x1, view_y1, view_x2, view_y2;  // graphics viewport in pixels, inclusive
+    int32_t view_dx, view_dy;     // origin of graphics coordinates inside the viewport
+    float gfx_x, gfx_y;           // last graphics point, the image's centre by default
+    uint8_t view_state;           // VIEW_NONE, VIEW_VIEWPORT or VIEW_LOGICAL_WINDOW
+    float win_scale_x, win_scale_y;    // logical-window scale, 1.0 by default
+    float win_offset_x, win_offset_y;  // logical-window offset, 0 by default
+    float win_x1, win_y1, win_x2, win_y2;  // logical-window bounds, 0, 0, width - 1, height - 1 by default
+    double draw_angle;            // turtle-graphics angle, 0.0 by default
+    double draw_scale;            // turtle-graphics scale, 1.0 by default
 };
 
 constexpr uint32_t IMG_OWNS_PALETTE = 1u << 0;

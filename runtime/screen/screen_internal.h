@@ -13,9 +13,6 @@
 // EGA entries of the 16 default colours (6 is brown, 8 to 15 the bright ones).
 inline constexpr int kDefaultEgaEntries[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
-// Statements do nothing while an error waits for the statement check.
-inline bool screen_error_pending() { return rt_control.error_pending.load(std::memory_order_relaxed) != 0; }
-
 // Text cell attribute: foreground bits 0-3, background bits 4-6, and bit 7
 // (blink) from foreground values 16 to 31.
 inline uint8_t text_attribute(uint32_t fg, uint32_t bg) {

@@ -97,7 +97,7 @@ void extend_to_80x50() {
 }  // namespace
 
 void rt_cls(int32_t kind, uint32_t fill, int32_t flags) {
-    if (screen_error_pending()) return;
+    if (rt_error_pending()) return;
     ScreenImage* w = rt_pages.write;
     if (!w) return;
     const bool kind_given = flags & CLS_KIND_GIVEN;
@@ -144,7 +144,7 @@ void rt_cls(int32_t kind, uint32_t fill, int32_t flags) {
 
 void rt_color(uint32_t fg, uint32_t bg, uint32_t border, int32_t flags) {
     (void)border;
-    if (screen_error_pending()) return;
+    if (rt_error_pending()) return;
     ScreenImage* w = rt_pages.write;
     if (!w || (flags & (COLOR_FG_GIVEN | COLOR_BG_GIVEN | COLOR_BORDER_GIVEN)) == 0) return;
     const bool fg_given = flags & COLOR_FG_GIVEN, bg_given = flags & COLOR_BG_GIVEN,
@@ -192,7 +192,7 @@ void rt_color(uint32_t fg, uint32_t bg, uint32_t border, int32_t flags) {
 }
 
 void rt_locate(int32_t row, int32_t col, int32_t cursor, int32_t start, int32_t stop, int32_t flags) {
-    if (screen_error_pending()) return;
+    if (rt_error_pending()) return;
     ScreenImage* w = rt_pages.write;
     if (!w) return;
     const bool row_given = flags & LOCATE_ROW_GIVEN, col_given = flags & LOCATE_COL_GIVEN,
@@ -217,7 +217,7 @@ void rt_locate(int32_t row, int32_t col, int32_t cursor, int32_t start, int32_t 
             }
             extend_to_80x50();
             w = rt_pages.write;
-            if (!w || screen_error_pending()) return;
+            if (!w || rt_error_pending()) return;
             rows = img_text_rows(w);
             columns = img_text_columns(w);
         }
@@ -264,7 +264,7 @@ void rt_locate(int32_t row, int32_t col, int32_t cursor, int32_t start, int32_t 
 }
 
 int32_t rt_csrlin() {
-    if (screen_error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     const ScreenImage* w = rt_pages.write;
     if (!w) return 0;
     if (w->wrap_pending) return w->cursor_row < w->view_bottom ? w->cursor_row + 1 : w->view_bottom;
@@ -272,14 +272,14 @@ int32_t rt_csrlin() {
 }
 
 int32_t rt_pos() {
-    if (screen_error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     const ScreenImage* w = rt_pages.write;
     if (!w) return 0;
     return w->wrap_pending ? 1 : w->cursor_col;
 }
 
 void rt_view_print(int32_t top, int32_t bottom, int32_t given) {
-    if (screen_error_pending()) return;
+    if (rt_error_pending()) return;
     ScreenImage* w = rt_pages.write;
     if (!w) return;
     const int32_t rows = std::min(img_text_rows(w), 32767);
@@ -301,13 +301,13 @@ void rt_view_print(int32_t top, int32_t bottom, int32_t given) {
 }
 
 int32_t rt_image_width(int32_t handle, int32_t use_handle) {
-    if (screen_error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     const ScreenImage* image = rt_pages.write;
     if (use_handle) image = image_for_handle(handle);
     return image ? image->width : 0;
 }
 
 void rt_control_chars(int32_t setting) {
-    if (screen_error_pending()) return;
+    if (rt_error_pending()) return;
     control_chars_off = setting == 2 ? 1 : 0;
 }

@@ -330,7 +330,7 @@ void text_newline() {
 }
 
 void rt_print(RtString* s, int32_t line_end) {
-    if (screen_error_pending()) return;
+    if (rt_error_pending()) return;
     ScreenImage* w = rt_pages.write;
     if (!w) return;
     if (w->is_console) {
@@ -394,7 +394,7 @@ void rt_print(RtString* s, int32_t line_end) {
 }
 
 void rt_print_fit(RtString* s) {
-    if (screen_error_pending()) return;
+    if (rt_error_pending()) return;
     ScreenImage* w = rt_pages.write;
     if (!w || w->is_console || w->wrap_pending || w->cursor_col == 1) return;
     const int64_t len = s ? std::max(s->len, 0) : 0;
@@ -408,7 +408,7 @@ void rt_print_fit(RtString* s) {
 }
 
 void rt_print_zone() {
-    if (screen_error_pending()) return;
+    if (rt_error_pending()) return;
     ScreenImage* w = rt_pages.write;
     if (!w) return;
     static uint8_t space_byte = ' ';
@@ -437,7 +437,7 @@ void rt_print_zone() {
 }
 
 int32_t rt_print_width(RtString* s, int32_t handle, int32_t use_handle) {
-    if (screen_error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     const ScreenImage* image = rt_pages.write;
     if (use_handle) image = image_for_handle(handle);
     if (!image) return 0;

@@ -54,8 +54,6 @@ struct TextBuffer {
 };
 TextBuffer text;
 
-bool error_pending() { return rt_control.error_pending.load() != 0; }
-
 // ---- field scan -------------------------------------------------------------
 
 struct Field {
@@ -180,137 +178,170 @@ void round_digits(int32_t k) {
     ++number.exponent;
 }
 
-// One layout pass of the waiting number in field f. Returns false, having
-// rounded the digits, when the layout must be redone.
-bool lay_out(Field f, bool rounded) {
-    const bool negative = number.negative;
-    const char* d = number.digits;
-    int32_t first = 0;  // index of the first digit in use
-    int64_t n = number.count;
-    const int64_t x = number.exponent;
-    const bool sign_given = f.leading_plus || f.trailing_plus || f.trailing_minus;
-    const bool scientific = f.exponent > 0;
-    int64_t positions = f.positions;
-    int64_t fraction = f.fraction;
-    int64_t exponent_digits = f.exponent;
-    bool point = f.point;
-    bool sign_place = false;
-    bool zero_sign = false;
-    bool overflow = false;
-    int64_t total = 0;
+// The layout of the waiting number in one field, worked out step by step.
+struct Layout {
+    int32_t first = 0;            // index of the first digit in use
+    int64_t n = 0;                // digits in use
+    int64_t positions = 0;        // integer positions left for digits
+    int64_t fraction = 0;         // fraction digits
+    int64_t exponent_digits = 0;  // digits of the exponent (scientific fields)
+    int64_t total = 0;            // width of the integer part with its commas
+    int64_t e_value = 0;          // exponent printed (scientific fields)
+    bool point = false;           // the field has a decimal point
+    bool sign_place = false;      // a place for the sign before the digits
+    bool zero_sign = false;       // that place shows '0' for a positive number
+    bool overflow = false;        // the number does not fit: '%' in front
+};
 
-    // 1. The sign place, and the commas' share of the positions.
-    if (scientific) {
-        if (!sign_given) {
-            sign_place = true;
-            if (--positions < 0) {
-                positions = 0;
-                if (--fraction <= 0) {
-                    fraction = 0;
-                    point = false;
-                    positions = 1;
+bool sign_given(const Field& f) { return f.leading_plus || f.trailing_plus || f.trailing_minus; }
+
+// 1. The sign place, and the commas' share of the positions.
+void place_sign(const Field& f, Layout* l) {
+    if (f.exponent > 0) {
+        if (!sign_given(f)) {
+            l->sign_place = true;
+            if (--l->positions < 0) {
+                l->positions = 0;
+                if (--l->fraction <= 0) {
+                    l->fraction = 0;
+                    l->point = false;
+                    l->positions = 1;
                 }
             }
         }
     } else {
-        if (negative && !sign_given) {
-            sign_place = true;
-            --positions;
+        if (number.negative && !sign_given(f)) {
+            l->sign_place = true;
+            --l->positions;
         }
         if (f.comma) {
-            total = positions;
-            positions -= positions / 4;
+            l->total = l->positions;
+            l->positions -= l->positions / 4;
         }
     }
-    // 2. An integer part of a single 0 shows no digit without integer positions.
-    if (n + x == 1 && d[0] == '0' && positions <= 0) {
-        first = 1;
-        --n;
+}
+
+// 2. An integer part of a single 0 shows no digit without integer positions.
+void drop_lone_zero(Layout* l) {
+    if (l->n + number.exponent == 1 && number.digits[0] == '0' && l->positions <= 0) {
+        l->first = 1;
+        --l->n;
     }
-    // 3. Overflow.
-    int64_t e_value = 0;
-    if (scientific) {
-        if (!negative && sign_place && positions == 0) {
-            if (fraction == 0) {
-                sign_place = false;
-                positions = 1;
+}
+
+// 3. Overflow.
+void check_overflow(const Field& f, Layout* l) {
+    const int64_t x = number.exponent;
+    if (f.exponent > 0) {
+        if (!number.negative && l->sign_place && l->positions == 0) {
+            if (l->fraction == 0) {
+                l->sign_place = false;
+                l->positions = 1;
             } else {
-                zero_sign = true;
+                l->zero_sign = true;
             }
         }
-        if (positions == 0 && fraction == 0) {
-            overflow = true;
-            positions = 1;
+        if (l->positions == 0 && l->fraction == 0) {
+            l->overflow = true;
+            l->positions = 1;
         }
-        e_value = positions == 0 ? n + x : n + x - positions;
-        if (decimal_width(e_value) > exponent_digits) {
-            overflow = true;
-            exponent_digits = decimal_width(e_value);
+        l->e_value = l->positions == 0 ? l->n + x : l->n + x - l->positions;
+        if (decimal_width(l->e_value) > l->exponent_digits) {
+            l->overflow = true;
+            l->exponent_digits = decimal_width(l->e_value);
         }
-    } else if (n + x > positions) {
-        overflow = true;
-        positions = n + x;
-        if (f.comma) total = positions + (positions - 1) / 3;
+    } else if (l->n + x > l->positions) {
+        l->overflow = true;
+        l->positions = l->n + x;
+        if (f.comma) l->total = l->positions + (l->positions - 1) / 3;
     }
+}
 
-    // 4. Emit. Digits come from the form in order, then zeros.
-    int64_t next = first;
-    const int64_t end = first + n;
-    auto digit = [&]() { return next < end ? d[next++] : '0'; };
+// The digits of the form in order, then zeros.
+struct DigitSource {
+    const char* d;
+    int64_t next;
+    int64_t end;
+    char take() { return next < end ? d[next++] : '0'; }
+};
 
-    if (overflow) text.put('%');
+// 4. Emit everything up to the exponent. Returns true when leading zeros of
+// the fraction remain unshown.
+bool emit_body(const Field& f, const Layout& l, DigitSource* digits) {
+    const bool negative = number.negative;
+    if (l.overflow) text.put('%');
     if (f.leading_plus) text.put(negative ? '-' : '+');
-    bool zeros_pending = false;  // unshown leading zeros of the fraction remain
-    if (scientific) {
+    if (f.exponent > 0) {
         if (f.dollar) text.put('$');
-        if (sign_place) text.put(negative ? '-' : (zero_sign ? '0' : ' '));
-        for (int64_t i = 0; i < positions; ++i) text.put(digit());
-        if (point) {
+        if (l.sign_place) text.put(negative ? '-' : (l.zero_sign ? '0' : ' '));
+        for (int64_t i = 0; i < l.positions; ++i) text.put(digits->take());
+        if (l.point) {
             text.put('.');
-            for (int64_t i = 0; i < fraction; ++i) text.put(digit());
+            for (int64_t i = 0; i < l.fraction; ++i) text.put(digits->take());
         }
-    } else {
-        int64_t width = f.comma ? total : positions;
-        int64_t t = n + x;
-        int64_t lead = 0;
-        if (t < 0) {
-            lead = -t;
-            t = 0;
-        }
-        int64_t shown = f.comma && t > 0 ? t + (t - 1) / 3 : t;
-        int64_t pad = width - shown;
-        bool zero = t == 0 && pad > 0;
-        if (zero) --pad;
-        text.put(f.star ? '*' : ' ', pad);
-        if (sign_place) text.put('-');
-        if (f.dollar) text.put('$');
-        if (zero) text.put('0');
-        text.reserve(static_cast<size_t>(shown));
-        for (int64_t r = shown; r >= 1; --r) text.put(f.comma && r % 4 == 0 ? ',' : digit());
-        if (point) text.put('.');
-        int64_t shown_zeros = lead < fraction ? lead : fraction;
-        text.put('0', shown_zeros);
-        for (int64_t i = shown_zeros; i < fraction; ++i) text.put(digit());
-        zeros_pending = lead > fraction;
-    }
-
-    // 5. Half-up rounding on the first digit not shown, once.
-    if (!rounded && !zeros_pending && next < end && d[next] >= '5') {
-        round_digits(static_cast<int32_t>(next));
         return false;
     }
-
-    if (scientific) {
-        text.put(exponent_letter);
-        text.put(e_value < 0 ? '-' : '+');
-        text.put('0', exponent_digits - decimal_width(e_value));
-        char e_text[24];
-        int len = std::snprintf(e_text, sizeof e_text, "%" PRId64, e_value < 0 ? -e_value : e_value);
-        text.put(reinterpret_cast<const uint8_t*>(e_text), len);
+    int64_t width = f.comma ? l.total : l.positions;
+    int64_t t = l.n + number.exponent;
+    int64_t lead = 0;
+    if (t < 0) {
+        lead = -t;
+        t = 0;
     }
-    // 6. Trailing sign.
-    if (f.trailing_plus) text.put(negative ? '-' : '+');
-    if (f.trailing_minus) text.put(negative ? '-' : ' ');
+    int64_t shown = f.comma && t > 0 ? t + (t - 1) / 3 : t;
+    int64_t pad = width - shown;
+    bool zero = t == 0 && pad > 0;
+    if (zero) --pad;
+    text.put(f.star ? '*' : ' ', pad);
+    if (l.sign_place) text.put('-');
+    if (f.dollar) text.put('$');
+    if (zero) text.put('0');
+    text.reserve(static_cast<size_t>(shown));
+    for (int64_t r = shown; r >= 1; --r) text.put(f.comma && r % 4 == 0 ? ',' : digits->take());
+    if (l.point) text.put('.');
+    int64_t shown_zeros = lead < l.fraction ? lead : l.fraction;
+    text.put('0', shown_zeros);
+    for (int64_t i = shown_zeros; i < l.fraction; ++i) text.put(digits->take());
+    return lead > l.fraction;
+}
+
+// The exponent of a scientific field: letter, sign, zero padding, digits.
+void emit_exponent(const Layout& l) {
+    text.put(exponent_letter);
+    text.put(l.e_value < 0 ? '-' : '+');
+    text.put('0', l.exponent_digits - decimal_width(l.e_value));
+    char e_text[24];
+    int len = std::snprintf(e_text, sizeof e_text, "%" PRId64, l.e_value < 0 ? -l.e_value : l.e_value);
+    text.put(reinterpret_cast<const uint8_t*>(e_text), len);
+}
+
+// 6. Trailing sign.
+void emit_trailing_sign(const Field& f) {
+    if (f.trailing_plus) text.put(number.negative ? '-' : '+');
+    if (f.trailing_minus) text.put(number.negative ? '-' : ' ');
+}
+
+// One layout pass of the waiting number in field f. Returns false, having
+// rounded the digits, when the layout must be redone.
+bool lay_out(const Field& f, bool rounded) {
+    Layout l;
+    l.n = number.count;
+    l.positions = f.positions;
+    l.fraction = f.fraction;
+    l.exponent_digits = f.exponent;
+    l.point = f.point;
+    place_sign(f, &l);
+    drop_lone_zero(&l);
+    check_overflow(f, &l);
+    DigitSource digits{number.digits, l.first, l.first + l.n};
+    const bool zeros_pending = emit_body(f, l, &digits);
+    // 5. Half-up rounding on the first digit not shown, once.
+    if (!rounded && !zeros_pending && digits.next < digits.end && number.digits[digits.next] >= '5') {
+        round_digits(static_cast<int32_t>(digits.next));
+        return false;
+    }
+    if (f.exponent > 0) emit_exponent(l);
+    emit_trailing_sign(f);
     return true;
 }
 
@@ -331,7 +362,7 @@ int32_t format_with_letter(RtString* format, int32_t position, RtString* output,
 }
 
 int32_t using_floating(RtString* format, double value, int32_t position, RtString* output, char letter) {
-    if (error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     if (!digit_form_exact(value, &number) && !digit_form_from_c_text(value, &number)) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return 0;
@@ -354,7 +385,7 @@ int32_t using_integer_text(RtString* format, const char* printed, int32_t positi
 }  // namespace
 
 int32_t rt_using_format(RtString* format, int32_t position, RtString* output, RtString* value) {
-    if (error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     const uint8_t* f = format->data;
     const int32_t length = format->len;
     if (length <= 0) {
@@ -428,7 +459,7 @@ int32_t rt_using_double(RtString* format, double value, int32_t position, RtStri
 }
 
 int32_t rt_using_extended(RtString* format, long double value, int32_t position, RtString* output) {
-    if (error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     // Fixed notation: every digit before the point, 255 after it.
     static char printed[8192];
     static char digits[8192];
@@ -458,14 +489,14 @@ int32_t rt_using_extended(RtString* format, long double value, int32_t position,
 }
 
 int32_t rt_using_int64(RtString* format, int64_t value, int32_t position, RtString* output) {
-    if (error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     char printed[32];
     std::snprintf(printed, sizeof printed, "% " PRId64, value);
     return using_integer_text(format, printed, position, output);
 }
 
 int32_t rt_using_uint64(RtString* format, uint64_t value, int32_t position, RtString* output) {
-    if (error_pending()) return 0;
+    if (rt_error_pending()) return 0;
     char printed[32];
     std::snprintf(printed, sizeof printed, "%" PRIu64, value);
     return using_integer_text(format, printed, position, output);

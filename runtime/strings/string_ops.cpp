@@ -12,8 +12,6 @@
 
 namespace {
 
-bool error_pending() { return rt_control.error_pending.load() != 0; }
-
 int32_t clamp_count(int32_t count, int32_t len) {
     if (count < 0) return 0;
     return count > len ? len : count;
@@ -137,7 +135,7 @@ RtString* rts_mid(RtString* s, int32_t start, int32_t count, int32_t count_given
 }
 
 void rts_mid_assign(RtString* destination, int32_t start, int32_t count, RtString* source, int32_t count_given) {
-    if (error_pending() || destination == rts_empty_string || !writable(destination)) return;
+    if (rt_error_pending() || destination == rts_empty_string || !writable(destination)) return;
     int64_t n = count_given ? count : source->len;
     int64_t first = start;
     int64_t skip = 0;
@@ -222,14 +220,14 @@ int32_t rts_less_equal(RtString* left, RtString* right) { return truth(compare(l
 int32_t rts_greater_equal(RtString* left, RtString* right) { return truth(compare(left, right) >= 0); }
 
 void rts_lset(RtString* destination, RtString* source) {
-    if (error_pending() || !writable(destination)) return;
+    if (rt_error_pending() || !writable(destination)) return;
     int32_t n = clamp_count(source->len, destination->len);
     rts_copy_bytes(destination->data, source->data, n);
     if (destination->len > n) std::memset(destination->data + n, ' ', static_cast<size_t>(destination->len - n));
 }
 
 void rts_rset(RtString* destination, RtString* source) {
-    if (error_pending() || !writable(destination)) return;
+    if (rt_error_pending() || !writable(destination)) return;
     int32_t n = clamp_count(source->len, destination->len);
     int32_t pad = destination->len - n;
     rts_copy_bytes(destination->data + pad, source->data, n);

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 #include "core_fixture.h"
+#include "runtime/lifecycle/threads_internal.h"  // event_hold
 #include "runtime/lifecycle/threads.h"
 #include "runtime/core/traps.h"
 

@@ -19,7 +19,7 @@
 #include "runtime/core/timing.h"
 #include "runtime/input/randomize.h"
 #include "runtime/core/traps.h"
-#include "runtime/display/frame_composer.h"
+#include "runtime/display/composer_internal.h"  // the composer's frame counters
 #include "runtime/input/key_reading.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/screen/pages.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <vector>
-#include "runtime/display/frame_composer.h"
+#include "runtime/display/composer_internal.h"  // the composer's frame counters
 #include "runtime/screen/screen_image.h"
 
 // Emulated memory, strings, image table, fonts and palettes, then the screen

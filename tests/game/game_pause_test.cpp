@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include "game_expect.h"
 #include "runtime/core/control.h"
-#include "runtime/display/frame_composer.h"
+#include "runtime/display/composer_internal.h"  // the composer's frame counters
 #include "runtime/input/keyboard.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/runtime_harness.h"

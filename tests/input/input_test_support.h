@@ -8,7 +8,7 @@
 #include <vector>
 #include "runtime/core/control.h"
 #include "runtime/core/conv_memory.h"
-#include "runtime/input/key_state.h"
+#include "runtime/input/key_state_internal.h"
 #include "runtime/input/keyboard.h"
 
 // GLUT special-key numbers used by the tests.

@@ -14,7 +14,7 @@
 #include "runtime/core/conv_memory.h"
 #include "runtime/core/control.h"
 #include "runtime/core/timing.h"
-#include "runtime/display/frame_composer.h"
+#include "runtime/display/composer_internal.h"  // the composer's frame counters
 #include "runtime/input/keyboard.h"
 #include "tests/support/game_screens.h"
 #include "tests/support/runtime_harness.h"

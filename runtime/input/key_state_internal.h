@@ -1,5 +1,6 @@
-// The keyboard's shared state: the KeyHitQueue, the HeldKeyList, the
-// ScanCodeBuffer, the KeyRing in ConvMemory and the BIOS shift-flag bytes.
+// Inside the input subsystem only: the keyboard's mutable state, the
+// KeyHitQueue, the HeldKeyList, the ScanCodeBuffer, the KeyRing in ConvMemory
+// and the BIOS shift-flag bytes. Other folders go through keyboard.h.
 //
 // The display thread and the frame thread both write the queue, the held-key
 // list and the scan-code buffer, and the program thread reads the queue, so
