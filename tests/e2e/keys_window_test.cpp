@@ -303,8 +303,13 @@ TEST_F(KeyWindowTest, StartUpTakesTheLockAndModifierStateWithoutQueuingIt) {
     EXPECT_EQ(first.front(), "flags 66 0 16") << "Caps Lock and left Shift are in the flags from the start";
     run_command("xdotool keyup Shift_L");
     run_command("xdotool key Caps_Lock");
-    ASSERT_TRUE(harness_wait_until([&] { return has_line(0, "hit -100301"); }));
-    EXPECT_EQ(events(0).hits, (std::vector<int>{-100304, -100301}))
+    // The Shift release comes through the window's key events, the Caps Lock
+    // change through the frame thread's mirror: either may be queued first.
+    ASSERT_TRUE(harness_wait_until([&] { return has_line(0, "hit -100301") && has_line(0, "hit -100304"); }))
+        << report();
+    std::vector<int> hits = events(0).hits;
+    std::sort(hits.begin(), hits.end());
+    EXPECT_EQ(hits, (std::vector<int>{-100304, -100301}))
         << "only the releases: nothing was queued for the start-up state; report: " << report();
 }
 
