@@ -44,25 +44,27 @@ DriverState& driver() {
     return *state;
 }
 
-int32_t next_slot(int32_t s) { return s == FRAME_RING_SLOTS ? 1 : s + 1; }
-
 // Publications from slot `from` to slot `to` (the ring cannot lap: the
 // composer stops when every slot holds an unconsumed frame).
 int32_t slots_between(int32_t from, int32_t to) {
     return from == 0 ? 1 : (to - from + FRAME_RING_SLOTS) % FRAME_RING_SLOTS;
 }
 
-// Stand-in for the display thread: copies the newest frame, then marks it
-// and every frame before it consumed and presented, as the window does
-// after drawing. A slot is never freed before it is marked, so the copy is
-// safe.
+// Stand-in for the display thread, taking frames as the window does: every
+// frame older than the newest is marked consumed, and the newest, once
+// copied, is marked presented but stays unconsumed until a newer one comes.
+// So the composer can never publish into the newest slot again (it would
+// have to lap the ring), and a new frame is one not yet presented. (Marking
+// the newest consumed as well let 64 frames composed while this thread was
+// held up land in the slot copied last, which then looked old for ever and
+// the ring stayed full.)
 void take_frames() {
     pthread_setname_np(pthread_self(), "display");
     DriverState& d = driver();
     int32_t taken = 0;  // newest slot copied so far
     for (;;) {
-        int32_t newest = frame_ring.newest_slot.load(std::memory_order_acquire);
-        if (newest != 0 && newest != taken) {
+        int32_t newest = frame_ring_take_newest();
+        if (newest != 0 && frame_ring.slots[newest].presented.load(std::memory_order_acquire) == 0) {
             const FrameSlot& slot = frame_ring.slots[newest];
             {
                 std::lock_guard<std::mutex> lock(d.frame_mutex);
@@ -73,13 +75,8 @@ void take_frames() {
                 d.frame_number += slots_between(taken, newest);
                 d.slot = newest;
             }
-            int32_t s = taken == 0 ? frame_ring.oldest_slot.load(std::memory_order_acquire) : next_slot(taken);
-            for (int n = 0; n < FRAME_RING_SLOTS; n++) {
-                frame_ring.slots[s].presented.store(1);
-                frame_ring.slots[s].consumed.store(1, std::memory_order_release);
-                if (s == newest) break;
-                s = next_slot(s);
-            }
+            frame_ring.slots[newest].presented.store(1, std::memory_order_release);
+            frame_ring_release_older();
             taken = newest;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
