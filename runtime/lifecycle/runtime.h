@@ -24,8 +24,6 @@ void rt_start_runtime(int argc, char** argv, ProgramEntry program);
 // The END statement: "Press any key to continue" on the last row, a key, exit.
 [[noreturn]] void rt_end();
 
-
-
 // The command-line string: the arguments after the program name joined by spaces.
 const char* rt_command_line();
 

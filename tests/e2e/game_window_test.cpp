@@ -31,7 +31,6 @@ using namespace game_expect;
 namespace {
 
 const std::string kGame = std::string(TOL_BINARY_DIR) + "/tolmerand";
-const std::string kEndPrompt = "Press any key to continue";
 
 // Polls condition every 100 ms; false after timeout_ms. A guard against
 // hangs, not a timing assertion.
@@ -145,12 +144,6 @@ protected:
 
     bool running() { return waitpid(pid_, nullptr, WNOHANG) == 0; }
 
-    std::vector<std::string> ending(std::vector<std::string> passage, const std::string& row30) {
-        std::vector<std::string> rows = page(std::move(passage));
-        rows[29] = row30;
-        return rows;
-    }
-
     pid_t pid_ = 0;
     std::string window_;
     std::string dir_, shot_;
@@ -160,7 +153,7 @@ protected:
 TEST_F(GameWindow, LeavingTolmerandEndsAfterOneKeyUnderTheEndPrompt) {
     start_playing();
     command("leave tolmerand");
-    ASSERT_TRUE(wait_rows(ending(lines_of(game_text::ending_of_leaving), kEndPrompt))) << last_.dump();
+    ASSERT_TRUE(wait_rows(ending_screen(lines_of(game_text::ending_of_leaving), end_prompt))) << last_.dump();
     EXPECT_EQ(last_.cell(1, 1).fg, GREEN);
     EXPECT_TRUE(running());
     answer();
@@ -169,17 +162,16 @@ TEST_F(GameWindow, LeavingTolmerandEndsAfterOneKeyUnderTheEndPrompt) {
 
 TEST_F(GameWindow, TheKnifeInTheMansRoomEndsAfterThreeKeys) {
     start_playing();
-    const std::pair<const char*, int> path[] = {{"west", 2}, {"south", 3}, {"south", 4}, {"west", 5}};
-    for (auto [line, room] : path) {
+    for (auto [line, room] : path_to_the_man) {
         command(line);
         ASSERT_TRUE(wait_room(room)) << line << "\n" << last_.dump();
     }
     command("use knife");
     ASSERT_TRUE(wait_rows(page({"On what?"}))) << last_.dump();
     answer();
-    ASSERT_TRUE(wait_rows(ending(lines_of(game_text::ending_of_the_knife), ""))) << last_.dump();
+    ASSERT_TRUE(wait_rows(ending_screen(lines_of(game_text::ending_of_the_knife), ""))) << last_.dump();
     answer();
-    ASSERT_TRUE(wait_rows(ending(lines_of(game_text::ending_of_the_knife), kEndPrompt))) << last_.dump();
+    ASSERT_TRUE(wait_rows(ending_screen(lines_of(game_text::ending_of_the_knife), end_prompt))) << last_.dump();
     EXPECT_TRUE(running());
     answer();
     EXPECT_EQ(wait_exit(), 0);
@@ -189,7 +181,7 @@ TEST_F(GameWindow, QuitLeavesTheRoomUnderTheEndPromptAndEndsAfterAKey) {
     start_playing();
     command("quit");
     std::vector<std::string> expected = room_screen(1, "QUIT");
-    expected[29] = kEndPrompt;
+    expected[29] = end_prompt;
     ASSERT_TRUE(wait_screen([&](const FrameText& s) { return rows_without_countdown(s) == expected; }))
         << last_.dump();
     answer();
@@ -198,7 +190,7 @@ TEST_F(GameWindow, QuitLeavesTheRoomUnderTheEndPromptAndEndsAfterAKey) {
 
 TEST_F(GameWindow, TheTimeRunsOutAfterTenMinutes) {
     start_playing(true);  // ten minutes in twenty seconds
-    ASSERT_TRUE(wait_rows(ending(lines_of(game_text::ending_of_time), kEndPrompt))) << last_.dump();
+    ASSERT_TRUE(wait_rows(ending_screen(lines_of(game_text::ending_of_time), end_prompt))) << last_.dump();
     EXPECT_EQ(last_.cell(1, 1).fg, LIGHT_GREY);
     answer();
     EXPECT_EQ(wait_exit(), 0);

@@ -14,7 +14,6 @@ using namespace game_expect;
 
 namespace {
 
-const std::string end_prompt = "Press any key to continue";
 
 // With the clock held, let the editor make one more pass `ms` later and
 // return the countdown that pass shows.

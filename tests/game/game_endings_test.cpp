@@ -12,15 +12,8 @@ using namespace game_expect;
 
 namespace {
 
-const std::string end_prompt = "Press any key to continue";
 
 // The passage in green from row 1, an empty row, and row 30 as given.
-std::vector<std::string> ending_screen(std::vector<std::string> passage, const std::string& row30) {
-    std::vector<std::string> rows = page(std::move(passage));
-    rows[29] = row30;
-    return rows;
-}
-
 bool shows(const std::vector<std::string>& rows, uint64_t after = 0) {
     return game_wait_screen([&](const FrameText& s) { return all_rows(s) == rows; }, after);
 }

@@ -12,11 +12,10 @@ namespace {
 
 TEST(GameScreens, IntroductionWaitsForOneKeyWithoutAPrompt) {
     game_start();
-    std::vector<std::string> expected = {"", ""};
-    for (std::string_view line : game_text::introduction) expected.emplace_back(line);
+    const std::vector<std::string> expected = introduction_screen();
     // A frame composed while the lines were being printed may show the last
     // of them before the first; the next frame shows the whole page.
-    ASSERT_TRUE(game_wait_screen([&](const FrameText& s) { return all_rows(s) == page(expected); }))
+    ASSERT_TRUE(game_wait_screen([&](const FrameText& s) { return all_rows(s) == expected; }))
         << game_screen().dump();
     FrameText intro = game_screen();
     EXPECT_EQ(intro.cell(3, 1).fg, LIGHT_GREY);
@@ -24,7 +23,7 @@ TEST(GameScreens, IntroductionWaitsForOneKeyWithoutAPrompt) {
 
     // Still the introduction while the program keeps asking for a key.
     ASSERT_TRUE(game_wait_settled());
-    EXPECT_EQ(all_rows(game_screen()), page(expected));
+    EXPECT_EQ(all_rows(game_screen()), expected);
 
     game_type("x");
     ASSERT_TRUE(game_wait_prompt()) << game_screen().dump();

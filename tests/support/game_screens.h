@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include "game/game_text.h"
 #include "tests/support/frame_text.h"
@@ -108,6 +109,21 @@ inline std::vector<std::string> page(std::vector<std::string> lines) {
     lines.resize(30);
     return lines;
 }
+
+// The last row of every ending and of the quit command, written by END.
+inline const std::string end_prompt = "Press any key to continue";
+
+// An ending's screen: its passage from row 1 and row 30 as given (empty
+// while the ending still waits for its own keys, end_prompt after).
+inline std::vector<std::string> ending_screen(std::vector<std::string> passage, const std::string& row30) {
+    std::vector<std::string> rows = page(std::move(passage));
+    rows[29] = row30;
+    return rows;
+}
+
+// The commands from the entrance to the man's room, with the room each one
+// leads to.
+inline const std::pair<const char*, int> path_to_the_man[] = {{"west", 2}, {"south", 3}, {"south", 4}, {"west", 5}};
 
 // The introduction as it waits for the first key: two empty rows, then the
 // passage from row 3.

@@ -28,7 +28,6 @@ namespace {
 
 const std::string kGame = std::string(TOL_BINARY_DIR) + "/tolmerand-term";
 const std::string kProbe = std::string(TOL_BINARY_DIR) + "/tests/term/term_probe";
-const std::string kEndPrompt = "Press any key to continue";
 
 // The console colour a terminal colour number shows (tmux reports what the
 // program set: 30-37, 90-97 and their backgrounds).
@@ -223,12 +222,6 @@ protected:
         EXPECT_EQ(last_.cell(2, 1).bg, BLACK);
     }
 
-    std::vector<std::string> ending(std::vector<std::string> passage, const std::string& row30) {
-        std::vector<std::string> rows = page(std::move(passage));
-        rows[29] = row30;
-        return rows;
-    }
-
     static int serial_;
     std::string dir_, socket_, pane_pid_;
     FrameText last_;
@@ -290,7 +283,7 @@ TEST_F(TermGame, HelpAndInventoryPages) {
 TEST_F(TermGame, LeavingTolmerandEndsAfterOneKeyUnderTheEndPrompt) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     command("leave tolmerand");
-    ASSERT_TRUE(wait_rows(ending(lines_of(game_text::ending_of_leaving), kEndPrompt))) << last_.dump();
+    ASSERT_TRUE(wait_rows(ending_screen(lines_of(game_text::ending_of_leaving), end_prompt))) << last_.dump();
     EXPECT_EQ(last_.cell(1, 1).fg, GREEN);
     EXPECT_EQ(wait_exit(0), -1);  // still waiting for the key
     answer();
@@ -300,17 +293,16 @@ TEST_F(TermGame, LeavingTolmerandEndsAfterOneKeyUnderTheEndPrompt) {
 
 TEST_F(TermGame, TheKnifeInTheMansRoomEndsAfterThreeKeys) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
-    const std::pair<const char*, int> path[] = {{"west", 2}, {"south", 3}, {"south", 4}, {"west", 5}};
-    for (auto [line, room] : path) {
+    for (auto [line, room] : path_to_the_man) {
         command(line);
         ASSERT_TRUE(wait_room(room)) << line << "\n" << last_.dump();
     }
     command("use knife");
     ASSERT_TRUE(wait_rows(page({"On what?"}))) << last_.dump();
     answer();
-    ASSERT_TRUE(wait_rows(ending(lines_of(game_text::ending_of_the_knife), ""))) << last_.dump();
+    ASSERT_TRUE(wait_rows(ending_screen(lines_of(game_text::ending_of_the_knife), ""))) << last_.dump();
     answer();
-    ASSERT_TRUE(wait_rows(ending(lines_of(game_text::ending_of_the_knife), kEndPrompt))) << last_.dump();
+    ASSERT_TRUE(wait_rows(ending_screen(lines_of(game_text::ending_of_the_knife), end_prompt))) << last_.dump();
     answer();
     EXPECT_EQ(wait_exit(), 0);
     expect_terminal_restored(0);
@@ -326,7 +318,7 @@ constexpr const char* kFastClock = "faketime -f '+0 x30' ";
 
 TEST_F(TermGame, TheTimeRunsOutAfterTenMinutes) {
     ASSERT_NO_FATAL_FAILURE(start_playing(kFastClock));  // ten minutes in twenty seconds
-    ASSERT_TRUE(wait_rows(ending(lines_of(game_text::ending_of_time), kEndPrompt), 90000)) << last_.dump();
+    ASSERT_TRUE(wait_rows(ending_screen(lines_of(game_text::ending_of_time), end_prompt), 90000)) << last_.dump();
     EXPECT_EQ(last_.cell(1, 1).fg, LIGHT_GREY);
     answer();
     EXPECT_EQ(wait_exit(), 0);
