@@ -7,10 +7,10 @@
 #include "runtime/display/frame_composer.h"
 
 void rt_display() {
-    if (rt_control.auto_display.load() != 0) {
+    if (rt_control.auto_display.load() != RT_AUTO_DISPLAY_OFF) {
         // Let the frame thread compose one last automatic frame.
-        rt_control.auto_display.store(-1);
-        while (rt_control.auto_display.load() != 0) {
+        rt_control.auto_display.store(RT_AUTO_DISPLAY_LAST_FRAME);
+        while (rt_control.auto_display.load() != RT_AUTO_DISPLAY_OFF) {
             // The frame thread composes no more once the shutdown has begun.
             if (rt_control.stopping.load() != 0) rt_park_program_thread();
             plat_sleep_ms(1);
@@ -20,4 +20,4 @@ void rt_display() {
     }
 }
 
-void rt_auto_display() { rt_control.auto_display.store(1); }
+void rt_auto_display() { rt_control.auto_display.store(RT_AUTO_DISPLAY_ON); }

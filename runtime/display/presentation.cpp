@@ -313,7 +313,7 @@ bool present_changed_rows(const FrameSlot& slot) {
     set_mouse_mapping(0, 0, 1.0f, 1.0f, slot.frame_width, slot.frame_height);
     // While paused the window keeps its picture; the rows are sent with the
     // first presentation after the pause, which compares with that picture.
-    if (count == 0 || (rt_control.paused.load() & 1)) return true;
+    if (count == 0 || rt_paused()) return true;
     for (int32_t i = 0; i < count; ++i)
         plat_copy_sub_buffer(0, wh - bands[i].bottom, slot.frame_width, bands[i].bottom - bands[i].top);
     shown_update(slot, bands, count);
@@ -354,7 +354,7 @@ void on_display() {
         return;
     }
     draw_passes(slot);
-    const bool swap = !(rt_control.paused.load() & 1);
+    const bool swap = !rt_paused();
     // The slot's pixels are read before the older slots are released: once
     // released, a slot that is no longer the newest may be recycled or freed
     // by the composer.

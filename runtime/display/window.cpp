@@ -192,7 +192,7 @@ void rt_fullscreen(int32_t kind, int32_t options) {
     while (ws.fullscreen_request.load() != -1 && !rt_control.stopping.load()) plat_sleep_ms(1);
     // The display callback sizes the full screen from the newest frame, so
     // make sure there is one.
-    if (rt_control.auto_display.load() != 0) {
+    if (rt_control.auto_display.load() != RT_AUTO_DISPLAY_OFF) {
         frame_done.store(0);
         while (frame_done.load() == 0 && !rt_control.stopping.load()) plat_sleep_ms(1);
     } else {

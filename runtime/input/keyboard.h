@@ -1,6 +1,6 @@
 // Keyboard events and key state: key codes, the window callbacks, key press
-// and release, the KeyRing in ConvMemory, the KeyHitQueue, the HeldKeyList,
-// the BIOS shift-flag bytes, the ScanCodeBuffer and key_wake.
+// and release, the KeyRing in rt_conv_memory, the KeyHitQueue, the HeldKeyList,
+// the BIOS shift-flag bytes, the ScanCodeBuffer and rt_key_wake.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -65,7 +65,7 @@ void rt_update_shift_flags();
 void rt_poll_lock_keys();
 void rt_keyboard_init();
 
-// key_wake (set at the end of every key press) lives beside RuntimeControl.
+// rt_key_wake (set at the end of every key press) lives beside RuntimeControl.
 
 // KeyHitQueue read side (rt_keyhit): returns 0 when empty.
 int32_t key_hit_queue_pop();

@@ -10,7 +10,8 @@
 #include "runtime/screen/pages.h"
 #include "runtime/screen/screen_image.h"
 
-// EGA entries of the 16 default colours (6 is brown, 8 to 15 the bright ones).
+// The 16 default colours: the EGA entries a 16-colour EGA display selects by
+// default (6 is brown, 8 to 15 the bright colours).
 inline constexpr int kDefaultEgaEntries[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 // Text cell attribute: foreground bits 0-3, background bits 4-6, and bit 7

@@ -193,7 +193,7 @@ void present(Loop& loop) {
     if (s != 0) {
         FrameSlot& slot = frame_ring.slots[s];
         // While paused the screen keeps the last frame shown, as the window does.
-        if (!slot.presented.load() && !(rt_control.paused.load() & 1)) {
+        if (!slot.presented.load() && !rt_paused()) {
             if (term_decode_frame(loop.grid, slot.pixels, slot.frame_width, slot.frame_height)) loop.redraw = true;
             slot.presented.store(1);
             changed = true;
