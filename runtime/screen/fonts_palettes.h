@@ -36,9 +36,6 @@ const BuiltinFont* font_builtin(int32_t handle);
 // 16-pixel cell keeps its last line free.
 inline int32_t font_cursor_bottom_line(int32_t cell_height) { return cell_height == 16 ? 14 : cell_height - 1; }
 
-// Default colour tables, 0xAARRGGBB with alpha 0xFF.
-extern uint32_t rt_palette_256[256];
-extern uint32_t rt_palette_64[64];
 
 // Start-up: fill the font table and copy the glyphs and colour tables into place.
 void fonts_palettes_init();

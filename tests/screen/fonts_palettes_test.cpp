@@ -7,6 +7,7 @@
 
 #include "runtime/screen/font_data.h"
 #include "runtime/screen/fonts_palettes.h"
+#include "runtime/screen/screen_internal.h"  // rt_palette_256, rt_palette_64
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "runtime/screen/fonts_palettes.h"
 #include "runtime/screen/pages.h"
 #include "runtime/screen/screen_image.h"
+#include "runtime/screen/screen_internal.h"  // the palettes and the two print switches
 #include "runtime/screen/screen_statements.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/strings/rt_string.h"
