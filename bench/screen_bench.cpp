@@ -43,7 +43,7 @@ void store_glyphs(ScreenImage* page, const std::string& text) {
     const uint64_t bg = 0x0101010101010101ull * static_cast<uint8_t>(page->bg_colour & page->colour_mask);
     uint8_t* row = page->data + (kLineRow - 1) * kTextRow;
     for (int c = 0; c < 80; ++c) {
-        const uint8_t* glyph = font_glyphs_8x16 + static_cast<uint8_t>(text[c]) * 128;
+        const uint8_t* glyph = rt_font_glyphs_8x16 + static_cast<uint8_t>(text[c]) * 128;
         uint8_t* cell = row + c * 8;
         for (int y = 0; y < 16; ++y) {
             uint64_t bits;

@@ -5,9 +5,9 @@
 #include "platform/plat_time.h"
 
 RuntimeControl rt_control;
-std::atomic<int32_t> key_wake{0};
+std::atomic<int32_t> rt_key_wake{0};
 
 void rt_park_program_thread() {
-    rt_control.parked.fetch_or(1);
+    rt_control.parked.fetch_or(RT_PARKED_PROGRAM);
     for (;;) plat_sleep_ms(16);  // before and after stopping alike: the process ends around it
 }

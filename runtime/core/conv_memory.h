@@ -1,4 +1,4 @@
-// ConvMemory: the emulated 1 MB real-mode memory block, addressed by
+// rt_conv_memory: the emulated 1 MB real-mode memory block, addressed by
 // segment * 16 + offset. It never moves, so other subsystems keep addresses
 // into it (BIOS data area, data block, mode-13 pixels, text pages).
 #pragma once
@@ -21,7 +21,7 @@ constexpr uint32_t BIOS_KEY_BUFFER = 0x41E;
 constexpr uint32_t BIOS_TICKS = 0x46C;
 constexpr uint32_t BIOS_SHIFT_FLAGS_2 = 0x496;
 
-extern uint8_t ConvMemory[CONV_MEMORY_SIZE];
+extern uint8_t rt_conv_memory[CONV_MEMORY_SIZE];
 
 // Zero the whole block (start-up).
 void conv_memory_clear();

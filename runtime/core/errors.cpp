@@ -160,7 +160,7 @@ void rt_error(ErrorCode code) {
 
 void rt_check_statement(uint32_t line) {
     rt_control.check_requested.store(0);
-    while (rt_control.paused.load() != 0 || rt_control.stopping.load() != 0) {
+    while (rt_paused() || rt_control.stopping.load() != 0) {
         if (rt_control.stopping.load() != 0) rt_park_program_thread();
         plat_sleep_ms(10);
     }

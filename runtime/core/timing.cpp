@@ -58,12 +58,12 @@ double rt_timer(double accuracy, int32_t accuracy_given) {
 
 void rt_sleep(int32_t seconds, int32_t seconds_given) {
     if (rt_error_pending()) return;
-    key_wake.store(0);
+    rt_key_wake.store(0);
     int64_t start = seconds_given ? rt_clock_ms() : 0;
     double wait = seconds_given ? seconds * 1000.0 : 0;
     for (;;) {
         rt_check_statement(0);
-        if (key_wake.load() != 0) return;
+        if (rt_key_wake.load() != 0) return;
         if (rt_control.stopping.load() != 0) return;
         if (wait <= 0) {
             plat_sleep_ms(SLICE_MS);  // no limit: wait for a key or the shutdown

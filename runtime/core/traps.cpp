@@ -93,7 +93,7 @@ void rt_dispatch_events() {
         if (t.state != TRAP_ON || t.waiting.load() == 0) continue;
         t.waiting.store(0);
         t.serviced.fetch_add(1);
-        key_wake.store(1);  // a timer event ends a pending rt_sleep
+        rt_key_wake.store(1);  // a timer event ends a pending rt_sleep
         if (t.handler) t.handler();
     }
 }

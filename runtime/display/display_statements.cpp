@@ -29,7 +29,7 @@ void rt_display() {
     }
 }
 
-void rt_auto_display() { rt_control.auto_display.store(1); }
+void rt_auto_display() { rt_control.auto_display.store(RT_AUTO_DISPLAY_ON); }
 
 bool display_screen_hidden() { return screen_hidden.load() != 0; }
 

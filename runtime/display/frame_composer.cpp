@@ -22,12 +22,6 @@ void frame_count_tick() { frame_count.fetch_add(1); }
 
 namespace {
 
-// prev_frame_valid: 0 invalid (rt_screen clears it whenever pages change),
-// 1 the last published frame matches the caches, 2 a composition is under
-// way. Only the composer writes 1 and 2, so a clear that arrives while a
-// frame is being composed survives the end of that composition.
-constexpr int32_t FRAME_COMPOSING = 2;
-
 enum class PageKind { none, text, palette, truecolour };
 
 // The kind of page the last published frame came from: the text and palette
@@ -111,7 +105,7 @@ void hand_rows_to_slot(FrameSlot& slot, bool rows_known) {
 
 // Claims the previous frame for this composition; true when it is valid.
 bool begin_composition() {
-    return prev_frame_valid.exchange(FRAME_COMPOSING) == 1;
+    return rt_prev_frame_valid.exchange(PREV_FRAME_COMPOSING) == PREV_FRAME_VALID;
 }
 
 // Ends a composition that got past begin_composition: the previous frame
@@ -119,8 +113,8 @@ bool begin_composition() {
 // invalid (a failed allocation: compose afresh next time). A clear made by
 // rt_screen meanwhile is kept.
 void end_composition(bool valid) {
-    int32_t expected = FRAME_COMPOSING;
-    prev_frame_valid.compare_exchange_strong(expected, valid ? 1 : 0);
+    int32_t expected = PREV_FRAME_COMPOSING;
+    rt_prev_frame_valid.compare_exchange_strong(expected, valid ? PREV_FRAME_VALID : PREV_FRAME_INVALID);
 }
 
 // Publishes slot s, a frame of the given serial in which the rows that
@@ -295,7 +289,7 @@ Outcome compose_text_page(const ScreenImage& page, bool valid) {
     in.blink_on = (frame_count.load(std::memory_order_relaxed) & 8) != 0;
     // With the line end of a full last column still deferred, the cursor is
     // shown where the next character will go: column 1 of the next row.
-    if (page.wrap_pending == 2 && page.cursor_row < page.height) {
+    if (page.wrap_pending == WRAP_PENDING_LOCATED && page.cursor_row < page.height) {
         in.cursor_col = 0;
         in.cursor_row = page.cursor_row;
     } else {
@@ -362,16 +356,16 @@ void frame_size_of(const ScreenImage& page, PageKind kind) {
 
 // Answers a mode change that asks the composer to keep away.
 void answer_handshake() {
-    int32_t expected = 1;
-    if (screen_handshake.compare_exchange_strong(expected, 2)) plat_sleep_ms(0);
+    int32_t expected = SCREEN_HANDSHAKE_KEEP_AWAY;
+    if (rt_screen_handshake.compare_exchange_strong(expected, SCREEN_HANDSHAKE_SEEN)) plat_sleep_ms(0);
 }
 
 // End of every call that got past the start: answer the hand-shake, hand the
 // last automatic frame over to rt_display, and report the call done.
 void finish_call() {
     answer_handshake();
-    int32_t expected = -1;
-    rt_control.auto_display.compare_exchange_strong(expected, 0);
+    int32_t expected = RT_AUTO_DISPLAY_LAST_FRAME;
+    rt_control.auto_display.compare_exchange_strong(expected, RT_AUTO_DISPLAY_OFF);
     frame_done.store(1);
 }
 
@@ -384,7 +378,7 @@ void compose_frame() {
         return;
     }
     const ScreenImage* live = rt_pages.display.load(std::memory_order_acquire);
-    if (screen_handshake.load() != 0 || live == nullptr) {
+    if (rt_screen_handshake.load() != SCREEN_HANDSHAKE_IDLE || live == nullptr) {
         finish_call();
         return;
     }
@@ -422,7 +416,7 @@ void compose_frame() {
 }
 
 void compose_frame_now() {
-    if (rt_control.auto_display.load() != 0) {
+    if (rt_control.auto_display.load() != RT_AUTO_DISPLAY_OFF) {
         frame_done.store(0);
         while (frame_done.load() == 0 && !rt_control.stopping.load()) plat_sleep_ms(1);
     } else {

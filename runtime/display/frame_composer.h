@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include "runtime/screen/pages.h"  // screen_handshake, prev_frame_valid
+#include "runtime/screen/pages.h"  // rt_screen_handshake, rt_prev_frame_valid
 
 constexpr int32_t FRAME_RING_SLOTS = 64;
 

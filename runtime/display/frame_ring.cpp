@@ -16,6 +16,9 @@ namespace {
 void* malloc_bytes(size_t bytes) { return std::malloc(bytes); }
 std::atomic<FrameAllocFunc> frame_alloc{malloc_bytes};
 
+// The exit status of a process whose ring bookkeeping is found broken.
+constexpr int FRAME_RING_BROKEN_EXIT = 9090;
+
 int32_t prev_slot(int32_t s) { return s == 1 ? FRAME_RING_SLOTS : s - 1; }
 
 // The newest slot and the three before it stay allocated, so that the
@@ -68,7 +71,7 @@ int32_t ring_take_slot(int32_t width, int32_t height) {
     FrameSlot& slot = frame_ring.slots[s];
     // The ring-full check keeps the next slot free; a buffer here means the
     // bookkeeping is broken, and drawing over it could tear a shown frame.
-    if (slot.pixels != nullptr) plat_exit(9090);
+    if (slot.pixels != nullptr) plat_exit(FRAME_RING_BROKEN_EXIT);
 
     uint32_t* buffer = nullptr;
     uint64_t content = 0;

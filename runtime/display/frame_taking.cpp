@@ -23,7 +23,7 @@ FrameView frame_take(FramePresenter& p) {
     if (oldest == 0) return view;
     const int32_t newest = frame_ring.newest_slot.load(std::memory_order_acquire);
     release_before(oldest, newest);
-    if (rt_control.paused.load() & 1) return view;
+    if (rt_paused()) return view;
     const FrameSlot& slot = frame_ring.slots[newest];
     if (slot.serial == p.shown_serial) return view;
     view.pixels = slot.pixels;

@@ -26,20 +26,12 @@ struct Glyph {
 };
 
 Glyph glyph_of(int32_t font, int32_t fw, int32_t fh, uint8_t c) {
-    switch (font) {
-    case 8: return {font_glyphs_8x8 + c * 64, 8, false};
-    case 9: return {font_glyphs_8x8 + c * 64, 8, true};
-    case 14: return {font_glyphs_8x16 + c * 128 + 8, 14, false};
-    case 15: return {font_glyphs_8x16 + c * 128 + 8, 14, true};
-    case 16: return {font_glyphs_8x16 + c * 128, 16, false};
-    case 17: return {font_glyphs_8x16 + c * 128, 16, true};
-    default: break;
-    }
+    if (const BuiltinFont* b = font_builtin(font)) return {b->glyphs + c * b->per_glyph, b->height, b->width >= 16};
     // Other handles are drawn with the built-in design nearest their height.
     const bool wide = fw >= 16;
-    if (fh <= 8) return {font_glyphs_8x8 + c * 64, 8, wide};
-    if (fh <= 14) return {font_glyphs_8x16 + c * 128 + 8, 14, wide};
-    return {font_glyphs_8x16 + c * 128, 16, wide};
+    if (fh <= 8) return {rt_font_glyphs_8x8 + c * 64, 8, wide};
+    if (fh <= 14) return {rt_font_glyphs_8x16 + c * 128 + 8, 14, wide};
+    return {rt_font_glyphs_8x16 + c * 128, 16, wide};
 }
 
 struct CellStyle {
@@ -88,19 +80,15 @@ void font_cell_size(int32_t font, int32_t* fw, int32_t* fh) {
         *fh = rt_fonts.font_height[font];
         return;
     }
-    switch (font) {
-    case 8: *fw = 8; *fh = 8; return;
-    case 9: *fw = 16; *fh = 8; return;
-    case 14: *fw = 8; *fh = 14; return;
-    case 15: *fw = 16; *fh = 14; return;
-    case 17: *fw = 16; *fh = 16; return;
-    default: *fw = 8; *fh = 16; return;
-    }
+    // A handle with no size of its own is drawn as the 8x16 font.
+    const BuiltinFont* b = font_builtin(font);
+    *fw = b ? b->width : 8;
+    *fh = b ? b->height : 16;
 }
 
 bool cursor_shape_lines(int32_t s, int32_t e, int32_t fh, int32_t* first, int32_t* last) {
     // The bottom line: the 16-pixel cell keeps its last line free.
-    const int32_t b = fh == 16 ? 14 : fh - 1;
+    const int32_t b = font_cursor_bottom_line(fh);
     int32_t f, l;
     if (e == 0) {
         if (s != 0) return false;

@@ -84,18 +84,18 @@ void key_press_locked(int32_t code) {
 
     if (code == KEY_BREAK) {
         if (rt_control.exit_trap.load())
-            rt_control.close_requests.fetch_or(2);
+            rt_control.close_requests.fetch_or(RT_CLOSE_BREAK);
         else
             rt_control.exit_requested.store(1);
         return;
     }
-    switch (pause_step((rt_control.paused.load() & 1) != 0, code, ctrl_held_locked()).action) {
+    switch (pause_step(rt_paused(), code, ctrl_held_locked()).action) {
         case PauseAction::PAUSE:
-            rt_control.paused.fetch_or(1);
+            rt_control.paused.fetch_or(RT_PAUSED);
             rt_control.check_requested.store(1);
             return;
         case PauseAction::RESUME:
-            rt_control.paused.fetch_and(static_cast<uint8_t>(~1u));
+            rt_control.paused.fetch_and(static_cast<uint8_t>(~RT_PAUSED));
             return;
         case PauseAction::PASS_ON: break;
     }
@@ -127,7 +127,7 @@ void rt_key_press(int32_t code) {
         key_press_locked(code);
     }
     // Set after the queue and ring updates, so a woken reader finds the key.
-    key_wake.store(1, std::memory_order_release);
+    rt_key_wake.store(1, std::memory_order_release);
 }
 
 void rt_key_release(int32_t code) {
@@ -175,7 +175,7 @@ int32_t key_hit_queue_pop() {
 int32_t rt_window_hook(int32_t kind, int32_t a, int32_t b) {
     switch (kind) {
         case HOOK_CLOSE_REQUEST:
-            rt_control.close_requests.fetch_or(1);
+            rt_control.close_requests.fetch_or(RT_CLOSE_BUTTON);
             return 0;
         case HOOK_PAUSE_BREAK:
             if (a != KEY_PAUSE && a != KEY_BREAK) return -1;

@@ -14,7 +14,7 @@ std::mutex key_state_mutex;
 
 namespace {
 
-std::atomic_ref<uint8_t> conv_byte(uint32_t offset) { return std::atomic_ref<uint8_t>(ConvMemory[offset]); }
+std::atomic_ref<uint8_t> conv_byte(uint32_t offset) { return std::atomic_ref<uint8_t>(rt_conv_memory[offset]); }
 
 int32_t held_index_locked(int32_t code) {
     for (int32_t i = 0; i < held_keys.count; i++)
@@ -115,8 +115,8 @@ bool key_ring_put(uint8_t character, uint8_t scan) {
     uint8_t tail = ring_offset(conv_byte(BIOS_KEY_TAIL).load(std::memory_order_relaxed));
     uint8_t next = ring_advance(tail);
     if (next == head) return false;
-    ConvMemory[CONV_BIOS_DATA + tail] = character;
-    ConvMemory[CONV_BIOS_DATA + tail + 1] = scan;
+    rt_conv_memory[CONV_BIOS_DATA + tail] = character;
+    rt_conv_memory[CONV_BIOS_DATA + tail + 1] = scan;
     conv_byte(BIOS_KEY_TAIL).store(next, std::memory_order_release);
     return true;
 }
@@ -125,8 +125,8 @@ bool key_ring_take(uint8_t* character, uint8_t* scan) {
     uint8_t head = ring_offset(conv_byte(BIOS_KEY_HEAD).load(std::memory_order_relaxed));
     uint8_t tail = ring_offset(conv_byte(BIOS_KEY_TAIL).load(std::memory_order_acquire));
     if (head == tail) return false;
-    *character = ConvMemory[CONV_BIOS_DATA + head];
-    *scan = ConvMemory[CONV_BIOS_DATA + head + 1];
+    *character = rt_conv_memory[CONV_BIOS_DATA + head];
+    *scan = rt_conv_memory[CONV_BIOS_DATA + head + 1];
     conv_byte(BIOS_KEY_HEAD).store(ring_advance(head), std::memory_order_release);
     return true;
 }

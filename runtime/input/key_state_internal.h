@@ -1,5 +1,5 @@
 // Inside the input subsystem only: the keyboard's mutable state, the
-// KeyHitQueue, the HeldKeyList, the ScanCodeBuffer, the KeyRing in ConvMemory
+// KeyHitQueue, the HeldKeyList, the ScanCodeBuffer, the KeyRing in rt_conv_memory
 // and the BIOS shift-flag bytes. Other folders go through keyboard.h.
 //
 // The display thread and the frame thread both write the queue, the held-key

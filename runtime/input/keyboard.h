@@ -1,6 +1,6 @@
 // Keyboard events and key state: key press and release, the front-end
-// events, the KeyRing in ConvMemory, the KeyHitQueue, the HeldKeyList,
-// the BIOS shift-flag bytes, the ScanCodeBuffer and key_wake.
+// events, the KeyRing in rt_conv_memory, the KeyHitQueue, the HeldKeyList,
+// the BIOS shift-flag bytes, the ScanCodeBuffer and rt_key_wake.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -54,8 +54,7 @@ struct InputState {
     int32_t count;
     uint8_t line[INPUT_LINE_MAX + 1];
     int32_t len;
-    int16_t start_row, start_col;
-    uint8_t start_wrap;
+    PrintPosition start;
     PageCopy at_start;     // the page when input started
     PageCopy clean;        // the page without the drawn cursor
 };
@@ -74,7 +73,7 @@ void draw_cursor(InputState& st) {
     int32_t fh = rt_fonts.font_height ? rt_fonts.font_height[page->font] : 0;
     if (fw <= 0 || fh <= 0) return;
     int32_t x0 = (page->cursor_col - 1) * fw;
-    int32_t y = (page->cursor_row - 1) * fh + (fh == 16 ? 14 : fh - 1);
+    int32_t y = (page->cursor_row - 1) * fh + font_cursor_bottom_line(fh);
     if (x0 < 0 || y < 0 || x0 + fw > page->width || y >= page->height) return;
     uint8_t* row = page->data + static_cast<size_t>(y) * page->width * page->bytes_per_unit;
     for (int32_t x = x0; x < x0 + fw; x++) {
@@ -115,9 +114,7 @@ void remove_last(InputState& st) {
     if (st.len == 0) return;
     st.len--;
     page_restore(st.at_start, st.page);
-    st.page->cursor_row = st.start_row;
-    st.page->cursor_col = st.start_col;
-    st.page->wrap_pending = st.start_wrap;
+    text_set_print_position(st.page, st.start);
     if (st.len > 0) print_bytes(st.line, st.len);
     store(st);
 }
@@ -168,9 +165,8 @@ void rt_input(int32_t count, int32_t newline) {
             return;
         }
     }
-    int32_t auto_display_before = rt_control.auto_display.exchange(1);
-    uint8_t cursor_before = page->cursor_visible;
-    page->cursor_visible = 1;
+    int32_t auto_display_before = rt_control.auto_display.exchange(RT_AUTO_DISPLAY_ON);
+    uint8_t cursor_before = text_set_cursor_visible(page, 1);
     uint32_t mark = rts_temp_mark();
     for (int32_t i = 0; i < count; i++) input_clear_variable(rt_input_targets[i]);
 
@@ -178,9 +174,7 @@ void rt_input(int32_t count, int32_t newline) {
     st.page = page;
     st.count = count;
     st.len = 0;
-    st.start_row = page->cursor_row;
-    st.start_col = page->cursor_col;
-    st.start_wrap = page->wrap_pending;
+    st.start = text_print_position(page);
     st.at_start = page_copy(page, ERR_LINE_INPUT_COPY_FULL);
     st.clean = page_copy(page, ERR_LINE_INPUT_CLEAN_FULL);
     show_cursor(st);
@@ -199,18 +193,18 @@ void rt_input(int32_t count, int32_t newline) {
     if (!entered) hide_cursor(st);
     if (entered && newline) rt_print(rts_empty_string, PRINT_LINE_END);
     rts_release_temps(mark, 0);
-    page->cursor_visible = cursor_before;
+    text_set_cursor_visible(page, cursor_before);
     std::free(st.at_start.bytes);
     std::free(st.clean.bytes);
 
-    if (auto_display_before == 0) {
+    if (auto_display_before == RT_AUTO_DISPLAY_OFF) {
         // Show the finished line once more, then leave composition to the
         // program as before.
         if (!rt_control.threads_started.load()) {
-            rt_control.auto_display.store(0);
+            rt_control.auto_display.store(RT_AUTO_DISPLAY_OFF);
             return;
         }
-        rt_control.auto_display.store(-1);
-        while (rt_control.auto_display.load() != 0 && !rt_control.stopping.load()) plat_sleep_ms(1);
+        rt_control.auto_display.store(RT_AUTO_DISPLAY_LAST_FRAME);
+        while (rt_control.auto_display.load() != RT_AUTO_DISPLAY_OFF && !rt_control.stopping.load()) plat_sleep_ms(1);
     }
 }

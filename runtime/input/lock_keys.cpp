@@ -60,7 +60,7 @@ void rt_keyboard_init() {
     }
     // Num Lock found on while a Ctrl key is held would count as a pause
     // request; seeding only mirrors the keyboard, so it never pauses.
-    if (!(paused_before & 1)) rt_control.paused.fetch_and(static_cast<uint8_t>(~1u));
+    if (!(paused_before & RT_PAUSED)) rt_control.paused.fetch_and(static_cast<uint8_t>(~RT_PAUSED));
     std::lock_guard<std::mutex> lock(key_state_mutex);
     shift_flags_update_locked();
     key_hit_queue.read = key_hit_queue.write;

@@ -15,9 +15,7 @@ void rt_end() {
 
     // The prompt goes on the last text row of the visible page.
     uint32_t mark = rts_temp_mark();
-    if (ScreenImage* page = rt_pages.display.load()) {
-        rt_pages.write_page = rt_pages.display_page;
-        rt_pages.write = page;
+    if (ScreenImage* page = page_write_to_display()) {
         int32_t rows = img_text_rows(page);
         rt_view_print(rows, rows, VIEW_PRINT_ROWS_GIVEN);
         rt_print(rts_empty_string, PRINT_LINE_END);
@@ -26,7 +24,7 @@ void rt_end() {
     rts_release_temps(mark, 0);
 
     // Shown even if the program had switched automatic display off.
-    rt_control.auto_display.store(1);
+    rt_control.auto_display.store(RT_AUTO_DISPLAY_ON);
 
     // Drop the keys typed before the prompt, then wait for a new one (parks
     // the thread if the shutdown starts meanwhile).

@@ -108,7 +108,7 @@ void rt_start_runtime(int argc, char** argv, ProgramEntry program) {
     fonts_palettes_init();
     img_table_init();
 
-    // 6-7. Variable storage, ConvMemory, the data block and the shared
+    // 6-7. Variable storage, rt_conv_memory, the data block and the shared
     // empty and space strings.
     rt_var_init();
     conv_memory_clear();
@@ -124,8 +124,7 @@ void rt_start_runtime(int argc, char** argv, ProgramEntry program) {
     rt_keyboard_init();
 
     // 12. The 80x25 text screen.
-    rt_screen(0, 0, 0, SCREEN_MODE_GIVEN);
-    default_screen_untouched = 1;
+    screen_set_start_up_mode();
 
     // 13. The threads: program, event, then (with threads_started) frame.
     rt_program_entry = program;

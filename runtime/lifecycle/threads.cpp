@@ -13,12 +13,12 @@
 #include "runtime/display/frame_composer.h"
 #include "runtime/input/keyboard.h"
 
-std::atomic<int32_t> frame_hold{0};
-std::atomic<int32_t> event_hold{0};
-std::atomic<int32_t> retrace_flags[2];
+std::atomic<int32_t> rt_frame_hold{HOLD_RELEASED};
+std::atomic<int32_t> rt_event_hold{HOLD_RELEASED};
+std::atomic<int32_t> rt_retrace_flags[2];
 ProgramEntry rt_program_entry = nullptr;
-std::atomic<int32_t> event_thread_asleep{0};
-std::atomic<uint64_t> event_passes{0};
+std::atomic<int32_t> rt_event_thread_asleep{0};
+std::atomic<uint64_t> rt_event_passes{0};
 
 namespace {
 
@@ -29,24 +29,24 @@ void event_loop() {
     while (rt_control.stopping.load() == 0) {
         // Taken before the pass, so that a trap armed during it is not missed.
         const uint32_t wake = rt_event_wake.load();
-        if (event_hold.load() == 1) {
-            event_hold.store(2);
-        } else if (event_hold.load() == 0) {
+        if (rt_event_hold.load() == HOLD_REQUESTED) {
+            rt_event_hold.store(HOLD_HOLDING);
+        } else if (rt_event_hold.load() == HOLD_RELEASED) {
             rt_scan_timers(static_cast<double>(rt_clock_ms()) * 0.001);
         }
-        event_passes.fetch_add(1, std::memory_order_relaxed);
-        if (event_hold.load() == 0 && !rt_events_armed()) {
+        rt_event_passes.fetch_add(1, std::memory_order_relaxed);
+        if (rt_event_hold.load() == HOLD_RELEASED && !rt_events_armed()) {
             // Nothing to scan for: sleep until a trap is armed, a hold is
             // asked for or shutdown begins.
-            event_thread_asleep.store(1);
+            rt_event_thread_asleep.store(1);
             rt_event_wake.wait(wake);
-            event_thread_asleep.store(0);
+            rt_event_thread_asleep.store(0);
             continue;
         }
         ++pass;
         plat_sleep_ms((pass & 3) == 0 ? 1 : 0);
     }
-    rt_control.parked.fetch_or(2);
+    rt_control.parked.fetch_or(RT_PARKED_EVENT);
 }
 
 void run_program() {
@@ -77,7 +77,7 @@ void rt_update_bios_ticks() {
     auto ticks = static_cast<uint32_t>(static_cast<double>(rt_time_of_day_ms()) * 0.0182);
     // The program thread may read these bytes while they are written.
     for (uint32_t i = 0; i < 3; ++i) {
-        std::atomic_ref<uint8_t>(ConvMemory[BIOS_TICKS + i])
+        std::atomic_ref<uint8_t>(rt_conv_memory[BIOS_TICKS + i])
             .store(static_cast<uint8_t>(ticks >> (8 * i)), std::memory_order_relaxed);
     }
 }
@@ -86,7 +86,7 @@ void rt_exit_sequence() {
     rt_control.stopping.store(1);
     rt_control.check_requested.store(1);
     rt_wake_event_thread();
-    while (rt_control.parked.load() != 3) plat_sleep_ms(16);
+    while (rt_control.parked.load() != RT_PARKED_ALL) plat_sleep_ms(16);
     rt_close_all_files();
     plat_exit(0);
 }
@@ -95,25 +95,25 @@ void rt_exit_sequence() {
 static void frame_loop() {
     uint32_t parity = 0;
     for (;;) {
-        if (frame_hold.load() == 1) {
-            frame_hold.store(2);
-            while (frame_hold.load() == 2) plat_sleep_ms(1);
+        if (rt_frame_hold.load() == HOLD_REQUESTED) {
+            rt_frame_hold.store(HOLD_HOLDING);
+            while (rt_frame_hold.load() == HOLD_HOLDING) plat_sleep_ms(1);
         }
         if (rt_control.close_requests.load() != 0 && rt_control.exit_trap.load() == 0) rt_exit_sequence();
         rt_update_bios_ticks();
 
         plat_sleep_ms(15);
-        retrace_flags[0].store(1);
-        retrace_flags[1].store(1);
+        rt_retrace_flags[0].store(1);
+        rt_retrace_flags[1].store(1);
         plat_sleep_ms(1);
         if (rt_control.exit_requested.load() != 0) rt_exit_sequence();
 
         parity ^= 1;
         if (parity) {
-            if (rt_control.auto_display.load() != 0) compose_frame();
+            if (rt_control.auto_display.load() != RT_AUTO_DISPLAY_OFF) compose_frame();
             frame_count_tick();
         }
-        retrace_flags[1].store(0);
+        rt_retrace_flags[1].store(0);
         if (!parity) rt_poll_lock_keys();
     }
 }

@@ -7,11 +7,11 @@
 #include "runtime/lifecycle/runtime.h"
 
 // The event thread's passes, and 1 while it sleeps for want of work (for tests).
-extern std::atomic<uint64_t> event_passes;
-extern std::atomic<int32_t> event_thread_asleep;
+extern std::atomic<uint64_t> rt_event_passes;
+extern std::atomic<int32_t> rt_event_thread_asleep;
 
 // The emulated vertical-retrace flags the frame thread raises on every pass.
-extern std::atomic<int32_t> retrace_flags[2];
+extern std::atomic<int32_t> rt_retrace_flags[2];
 
 // The program the program thread runs (set by start-up before the threads start).
 extern ProgramEntry rt_program_entry;
@@ -27,7 +27,7 @@ void rt_event_thread_main();
 void rt_frame_thread_main();
 
 // One pass of the frame thread's tick update: the BIOS tick count at
-// ConvMemory 0x46C..0x46E from the time of day.
+// rt_conv_memory 0x46C..0x46E from the time of day.
 void rt_update_bios_ticks();
 
 // The single orderly shutdown, run by the frame thread: stopping, wait until

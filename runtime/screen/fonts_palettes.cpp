@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/screen/font_data.h"
+#include "runtime/screen/screen_internal.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ constexpr int32_t kFontHandles = 49;  // handles 0 to 48; 32 and up are loaded f
 
 // The built-in code page 437 fonts: 8x8, 8x14, 8x16 and their double-width
 // forms for 40-column text screens. All are monospace.
-struct BuiltinFont {
-    int32_t handle, height, width;
-};
-constexpr BuiltinFont kBuiltinFonts[6] = {{8, 8, 8}, {14, 14, 8}, {16, 16, 8}, {9, 8, 16}, {15, 14, 16}, {17, 16, 16}};
+constexpr BuiltinFont kBuiltinFonts[6] = {
+    {8, 8, 8, rt_font_glyphs_8x8, 64},           {14, 14, 8, rt_font_glyphs_8x16 + 8, 128},
+    {16, 16, 8, rt_font_glyphs_8x16, 128},       {9, 8, 16, rt_font_glyphs_8x8, 64},
+    {15, 14, 16, rt_font_glyphs_8x16 + 8, 128}, {17, 16, 16, rt_font_glyphs_8x16, 128}};
 
 enum class FontColumn { Height, Width, Options };
 
@@ -51,10 +52,6 @@ uint32_t ega_colour(int i) {
     return kOpaque | (r << 16) | (g << 8) | b;
 }
 
-// The 16 colours are the EGA entries a 16-colour EGA display selects by
-// default (6 is brown, 8 to 15 the bright colours).
-constexpr int kDefaultEgaEntries[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 // 216 hue entries 32 to 247: nine groups of 24, each a walk around the colour
 // wheel over five levels a < b < c < d < e.
 void fill_hue_groups(uint32_t* out) {
@@ -79,13 +76,19 @@ void fill_hue_groups(uint32_t* out) {
 
 }  // namespace
 
+const BuiltinFont* font_builtin(int32_t handle) {
+    for (const BuiltinFont& f : kBuiltinFonts)
+        if (f.handle == handle) return &f;
+    return nullptr;
+}
+
 FontTable rt_fonts = {kFontHandles, font_heights.data(), font_widths.data(), font_option_bits.data(),
                       font_faces.data()};
 
-uint8_t font_glyphs_8x8[256 * 64];
-uint8_t font_glyphs_8x16[256 * 128];
-uint32_t palette_256[256];
-uint32_t palette_64[64];
+uint8_t rt_font_glyphs_8x8[256 * 64];
+uint8_t rt_font_glyphs_8x16[256 * 128];
+uint32_t rt_palette_256[256];
+uint32_t rt_palette_64[64];
 
 void fonts_palettes_init() {
     font_heights = builtin_column(FontColumn::Height);
@@ -94,14 +97,14 @@ void fonts_palettes_init() {
     font_faces.fill(nullptr);
     rt_fonts = {kFontHandles, font_heights.data(), font_widths.data(), font_option_bits.data(), font_faces.data()};
 
-    std::memcpy(font_glyphs_8x8, font_data_8x8, sizeof font_glyphs_8x8);
-    std::memcpy(font_glyphs_8x16, font_data_8x16, sizeof font_glyphs_8x16);
+    std::memcpy(rt_font_glyphs_8x8, rt_font_data_8x8, sizeof rt_font_glyphs_8x8);
+    std::memcpy(rt_font_glyphs_8x16, rt_font_data_8x16, sizeof rt_font_glyphs_8x16);
 
-    for (int i = 0; i < 64; ++i) palette_64[i] = ega_colour(i);
+    for (int i = 0; i < 64; ++i) rt_palette_64[i] = ega_colour(i);
 
-    for (int i = 0; i < 16; ++i) palette_256[i] = palette_64[kDefaultEgaEntries[i]];
+    for (int i = 0; i < 16; ++i) rt_palette_256[i] = rt_palette_64[kDefaultEgaEntries[i]];
     static constexpr int kGreyLevels[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
-    for (int i = 0; i < 16; ++i) palette_256[16 + i] = rgb_levels(kGreyLevels[i], kGreyLevels[i], kGreyLevels[i]);
-    fill_hue_groups(palette_256);
-    for (int i = 248; i < 256; ++i) palette_256[i] = kOpaque;
+    for (int i = 0; i < 16; ++i) rt_palette_256[16 + i] = rgb_levels(kGreyLevels[i], kGreyLevels[i], kGreyLevels[i]);
+    fill_hue_groups(rt_palette_256);
+    for (int i = 248; i < 256; ++i) rt_palette_256[i] = kOpaque;
 }

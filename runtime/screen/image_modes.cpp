@@ -44,7 +44,7 @@ int32_t img_wrap(uint8_t* data, int32_t width, int32_t height, int32_t mode) {
     image->width = static_cast<uint16_t>(width);
     image->height = static_cast<uint16_t>(height);
     image->mode = static_cast<uint16_t>(mode);
-    image->print_mode = 3;
+    image->print_mode = PRINT_MODE_BOTH;
     image->draw_angle = 0.0;
     image->draw_scale = 1.0;
     image->bytes_per_unit = params->bytes_per_unit;
@@ -114,19 +114,19 @@ void img_reset_palette(ScreenImage* image) {
     if (image->mode == 32 || !p) return;
     switch (image->mode) {
         case 0: case 7: case 8: case 12:
-            std::copy(palette_256, palette_256 + 16, p);
+            std::copy(rt_palette_256, rt_palette_256 + 16, p);
             break;
         case 1: {
             const int entries[4] = {0, 3, 5, 7};
-            for (int i = 0; i < 4; ++i) p[i] = palette_256[entries[i]];
+            for (int i = 0; i < 4; ++i) p[i] = rt_palette_256[entries[i]];
             break;
         }
         case 2: case 11:
-            p[0] = palette_256[0];
-            p[1] = palette_256[15];
+            p[0] = rt_palette_256[0];
+            p[1] = rt_palette_256[15];
             break;
         case 9:
-            for (int i = 0; i < 16; ++i) p[i] = palette_64[kDefaultEgaEntries[i]];
+            for (int i = 0; i < 16; ++i) p[i] = rt_palette_64[kDefaultEgaEntries[i]];
             break;
         case 10: {
             // Monochrome attribute levels, turned into colours by the frame composer.
@@ -135,7 +135,7 @@ void img_reset_palette(ScreenImage* image) {
             break;
         }
         default:  // 13 and free 8-bit images
-            std::copy(palette_256, palette_256 + 256, p);
+            std::copy(rt_palette_256, rt_palette_256 + 256, p);
             break;
     }
 }

@@ -83,7 +83,7 @@ int32_t text_screen_font(int32_t columns, int32_t rows) {
 }
 
 // Mode 0: eight text pages, as many as fit inside the video text area of
-// ConvMemory, the rest with memory of their own.
+// rt_conv_memory, the rest with memory of their own.
 void build_text_screen(int32_t columns, int32_t rows) {
     int32_t font = text_screen_font(columns, rows);
     int32_t stride = columns * rows * 2;
@@ -92,7 +92,7 @@ void build_text_screen(int32_t columns, int32_t rows) {
     int32_t inside = std::min<int32_t>(8, static_cast<int32_t>(CONV_TEXT_SIZE) / stride);
     if (!pages_reserve(8)) screen_out_of_memory();
     for (int32_t i = 0; i < 8; ++i) {
-        int32_t index = i < inside ? img_wrap(ConvMemory + CONV_TEXT + i * stride, columns, rows, 0)
+        int32_t index = i < inside ? img_wrap(rt_conv_memory + CONV_TEXT + i * stride, columns, rows, 0)
                                    : img_create(columns, rows, 0);
         if (!index) screen_out_of_memory();
         ScreenImage* page = img_get(index);
@@ -101,8 +101,8 @@ void build_text_screen(int32_t columns, int32_t rows) {
         rt_pages.entries[i] = index;
     }
     for (uint32_t i = 0; i < CONV_TEXT_SIZE; i += 2) {
-        ConvMemory[CONV_TEXT + i] = 0x20;
-        ConvMemory[CONV_TEXT + i + 1] = 0x07;
+        rt_conv_memory[CONV_TEXT + i] = 0x20;
+        rt_conv_memory[CONV_TEXT + i + 1] = 0x07;
     }
 }
 
@@ -139,8 +139,8 @@ void build_mode(int32_t mode, int32_t grid_columns, int32_t grid_rows) {
         img_get(index)->flags |= IMG_SCREEN_PAGE;
         rt_pages.page0_is_user_image = 1;
     } else if (mode == 13) {
-        std::memset(ConvMemory + CONV_MODE13, 0, 64000);
-        index = img_wrap(ConvMemory + CONV_MODE13, 320, 200, 13);
+        std::memset(rt_conv_memory + CONV_MODE13, 0, 64000);
+        index = img_wrap(rt_conv_memory + CONV_MODE13, 320, 200, 13);
     } else if (mode == 12 || mode == 11 || mode == 10 || mode == 9) {
         bool vga = mode >= 11;
         index = img_create(640, vga ? 480 : 350, mode);
@@ -177,12 +177,12 @@ void reset_write_page_window() {
 
 // Keeps the frame composer away while pages are freed and rebuilt.
 bool handshake_begin() {
-    if (rt_control.auto_display.load() == 0 || rt_control.threads_started.load() == 0) return false;
-    int32_t idle = 0;
-    screen_handshake.compare_exchange_strong(idle, 1);
+    if (rt_control.auto_display.load() == RT_AUTO_DISPLAY_OFF || rt_control.threads_started.load() == 0) return false;
+    int32_t idle = SCREEN_HANDSHAKE_IDLE;
+    rt_screen_handshake.compare_exchange_strong(idle, SCREEN_HANDSHAKE_KEEP_AWAY);
     // Once shutdown has begun the frame thread composes no more and waits for
     // this thread to park, so the wait must not outlast it.
-    while (screen_handshake.load() != 2) {
+    while (rt_screen_handshake.load() != SCREEN_HANDSHAKE_SEEN) {
         if (rt_control.stopping.load()) rt_park_program_thread();
         plat_sleep_ms(0);
     }
@@ -191,10 +191,10 @@ bool handshake_begin() {
 
 }  // namespace
 
-std::atomic<int32_t> screen_handshake{0};
-std::atomic<int32_t> prev_frame_valid{0};
+std::atomic<int32_t> rt_screen_handshake{SCREEN_HANDSHAKE_IDLE};
+std::atomic<int32_t> rt_prev_frame_valid{PREV_FRAME_INVALID};
 PageList rt_pages = {initial_entries, 1, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0};
-int32_t default_screen_untouched = 1;
+int32_t rt_default_screen_untouched = 1;
 
 void pages_reset() {
     if (rt_pages.entries != initial_entries) std::free(rt_pages.entries);
@@ -364,7 +364,7 @@ void screen_apply_visual(int32_t visual) {
 // mode's pages, then set the active and visual pages.
 void screen_apply(const ScreenRequest& r, bool mode_change) {
     const bool fenced = mode_change && handshake_begin();
-    prev_frame_valid.store(0);
+    rt_prev_frame_valid.store(PREV_FRAME_INVALID);
 
     if (mode_change) {
         int32_t grid_columns, grid_rows;
@@ -378,14 +378,28 @@ void screen_apply(const ScreenRequest& r, bool mode_change) {
     if (r.active_given) screen_apply_active(r.active);
     if (r.visual_given) screen_apply_visual(r.visual);
 
-    if (fenced) screen_handshake.store(0);
+    if (fenced) rt_screen_handshake.store(SCREEN_HANDSHAKE_IDLE);
 }
 
 }  // namespace
 
+void screen_set_start_up_mode() {
+    rt_screen(0, 0, 0, SCREEN_MODE_GIVEN);
+    rt_default_screen_untouched = 1;
+}
+
+ScreenImage* page_write_to_display() {
+    ScreenImage* page = rt_pages.display.load();
+    if (page) {
+        rt_pages.write_page = rt_pages.display_page;
+        rt_pages.write = page;
+    }
+    return page;
+}
+
 void rt_screen(int32_t mode, int32_t active, int32_t visual, int32_t flags) {
     if (rt_error_pending()) return;
-    if (default_screen_untouched && !(flags == SCREEN_MODE_GIVEN && mode == 0)) default_screen_untouched = 0;
+    if (rt_default_screen_untouched && !(flags == SCREEN_MODE_GIVEN && mode == 0)) rt_default_screen_untouched = 0;
     ScreenRequest request{mode,
                           active,
                           visual,
@@ -434,7 +448,7 @@ void rt_width(int32_t columns, int32_t rows) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    default_screen_untouched = 0;
+    rt_default_screen_untouched = 0;
     width_request = {true, columns, rows};
     rt_screen(0, 0, 0, SCREEN_MODE_GIVEN);
 }

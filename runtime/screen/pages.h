@@ -21,10 +21,21 @@ struct PageList {
 extern PageList rt_pages;
 
 // The words rt_screen and the frame composer share: rt_screen raises
-// screen_handshake to keep the composer away while it changes pages and
-// clears prev_frame_valid so that the next frame is composed whole.
-extern std::atomic<int32_t> screen_handshake;  // 0 idle, 1 keep away, 2 seen
-extern std::atomic<int32_t> prev_frame_valid;  // cleared by rt_screen on page changes
+// rt_screen_handshake to keep the composer away while it changes pages and
+// clears rt_prev_frame_valid so that the next frame is composed whole.
+extern std::atomic<int32_t> rt_screen_handshake;  // SCREEN_HANDSHAKE_*
+extern std::atomic<int32_t> rt_prev_frame_valid;  // PREV_FRAME_*
+
+constexpr int32_t SCREEN_HANDSHAKE_IDLE = 0;
+constexpr int32_t SCREEN_HANDSHAKE_KEEP_AWAY = 1;  // rt_screen asks the composer to keep away
+constexpr int32_t SCREEN_HANDSHAKE_SEEN = 2;       // the composer has seen it and keeps away
+
+// rt_prev_frame_valid: rt_screen writes only PREV_FRAME_INVALID; the composer
+// writes the other two, so a clear that arrives while a frame is being
+// composed survives the end of that composition.
+constexpr int32_t PREV_FRAME_INVALID = 0;
+constexpr int32_t PREV_FRAME_VALID = 1;      // the last published frame matches the composer's caches
+constexpr int32_t PREV_FRAME_COMPOSING = 2;  // a composition is under way
 
 void page_ensure(int32_t page);
 
@@ -40,4 +51,11 @@ void rt_pcopy(int32_t from, int32_t to);
 void rt_width(int32_t columns, int32_t rows);
 
 // 1 at load and after start-up's mode 0; cleared by other screen changes.
-extern int32_t default_screen_untouched;
+extern int32_t rt_default_screen_untouched;
+
+// Start-up's text screen: mode 0, after which the screen counts as untouched.
+void screen_set_start_up_mode();
+
+// Makes the displayed page the write page (the END statement's prompt goes
+// there); returns it, or null before there is one.
+ScreenImage* page_write_to_display();

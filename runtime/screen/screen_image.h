@@ -11,6 +11,17 @@ constexpr uint8_t VIEW_NONE = 0;            // no viewport: the whole page
 constexpr uint8_t VIEW_VIEWPORT = 1;        // a viewport in pixel coordinates
 constexpr uint8_t VIEW_LOGICAL_WINDOW = 2;  // a viewport with logical window coordinates
 
+// ScreenImage::print_mode: which pixels of a glyph text stores into a pixel image.
+constexpr uint8_t PRINT_MODE_FG = 1;  // the glyph's on pixels only, in the foreground colour
+constexpr uint8_t PRINT_MODE_BG = 2;  // its off pixels only, in the background colour
+constexpr uint8_t PRINT_MODE_BOTH = PRINT_MODE_FG | PRINT_MODE_BG;  // both (the default)
+
+// ScreenImage::wrap_pending: the deferred line end; printing treats both set
+// values alike.
+constexpr uint8_t WRAP_NONE = 0;
+constexpr uint8_t WRAP_PENDING = 1;          // a print filled the last column
+constexpr uint8_t WRAP_PENDING_LOCATED = 2;  // and a bare locate since: the cursor shows on the next row
+
 struct ScreenImage {
     void* lock;                   // memory-block lock record for direct memory access, or null
     uint64_t lock_id;             // identifier of that lock, 0 = none (released when the image is freed)
@@ -39,8 +50,8 @@ struct ScreenImage {
     uint32_t* palette;            // 256 entries 0xAARRGGBB, null for 32-bit images
     uint32_t transparent_colour;  // colour image copies skip, 0xFFFFFFFF = none
     uint8_t blend_off;            // 32-bit images: 1 = stores replace the pixel, 0 = alpha-blend
-    uint8_t wrap_pending;         // 1 or 2: the last column was filled and the line end deferred
-    uint8_t print_mode;           // text into pixels: 3 fg and bg, 1 fg only, 2 bg only
+    uint8_t wrap_pending;         // WRAP_*: the last column was filled and the line end deferred
+    uint8_t print_mode;           // PRINT_MODE_*: which glyph pixels text stores into pixels
     int32_t view_x1, view_y1, view_x2, view_y2;  // graphics viewport in pixels, inclusive
     int32_t view_dx, view_dy;     // origin of graphics coordinates inside the viewport
     float gfx_x, gfx_y;           // last graphics point, the image's centre by default

@@ -10,7 +10,17 @@
 #include "runtime/screen/pages.h"
 #include "runtime/screen/screen_image.h"
 
-// EGA entries of the 16 default colours (6 is brown, 8 to 15 the bright ones).
+// Default colour tables, 0xAARRGGBB with alpha 0xFF.
+extern uint32_t rt_palette_256[256];
+extern uint32_t rt_palette_64[64];
+
+// The two switches that make every byte print as a glyph: the control-
+// character statement's setting, and the function-key label line's drawing.
+extern int32_t rt_control_chars_off;
+extern int32_t rt_labels_drawing;
+
+// The 16 default colours: the EGA entries a 16-colour EGA display selects by
+// default (6 is brown, 8 to 15 the bright colours).
 inline constexpr int kDefaultEgaEntries[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 // Text cell attribute: foreground bits 0-3, background bits 4-6, and bit 7

@@ -84,10 +84,10 @@ bool colour_limits(uint32_t mode, ColourLimits* limits) {
 // the 25 rows of text and the colours survive the rebuild.
 void extend_to_80x50() {
     uint8_t saved[4000];
-    std::memcpy(saved, ConvMemory + CONV_TEXT, sizeof saved);
+    std::memcpy(saved, rt_conv_memory + CONV_TEXT, sizeof saved);
     const uint32_t fg = rt_pages.write->fg_colour, bg = rt_pages.write->bg_colour;
     rt_width(80, 50);
-    std::memcpy(ConvMemory + CONV_TEXT, saved, sizeof saved);
+    std::memcpy(rt_conv_memory + CONV_TEXT, saved, sizeof saved);
     if (rt_pages.write) {
         rt_pages.write->fg_colour = fg;
         rt_pages.write->bg_colour = bg;
@@ -167,11 +167,11 @@ void rt_color(uint32_t fg, uint32_t bg, uint32_t border, int32_t flags) {
             break;
         case 7: case 8: case 2:
             if (fg_given) w->fg_colour = fg;
-            if (bg_given && palette) palette[0] = palette_256[bg];
+            if (bg_given && palette) palette[0] = rt_palette_256[bg];
             break;
         case 9:
             if (fg_given) w->fg_colour = fg;
-            if (bg_given && palette) palette[0] = palette_64[bg];
+            if (bg_given && palette) palette[0] = rt_palette_64[bg];
             break;
         case 10:
             if (fg_given) w->fg_colour = fg;
@@ -179,11 +179,11 @@ void rt_color(uint32_t fg, uint32_t bg, uint32_t border, int32_t flags) {
             break;
         case 1:
             if (!palette) break;
-            if (fg_given) palette[0] = palette_256[fg];
+            if (fg_given) palette[0] = rt_palette_256[fg];
             if (bg_given) {
                 // Odd: cyan, magenta, light grey; even: green, red, brown.
                 const int first = (bg & 1) ? 3 : 2;
-                for (int i = 0; i < 3; ++i) palette[1 + i] = palette_256[first + 2 * i];
+                for (int i = 0; i < 3; ++i) palette[1 + i] = rt_palette_256[first + 2 * i];
             }
             break;
         default:
@@ -206,11 +206,11 @@ void rt_locate(int32_t row, int32_t col, int32_t cursor, int32_t start, int32_t 
             return;
         }
         if (row != rows && row > w->view_bottom) {
-            if (!default_screen_untouched) {
+            if (!rt_default_screen_untouched) {
                 rt_error(ERR_ILLEGAL_FUNCTION_CALL);
                 return;
             }
-            default_screen_untouched = 0;
+            rt_default_screen_untouched = 0;
             if (row > 50 || !w->is_text || (col_given && (col < 1 || col > columns))) {
                 rt_error(ERR_ILLEGAL_FUNCTION_CALL);
                 return;
@@ -236,13 +236,13 @@ void rt_locate(int32_t row, int32_t col, int32_t cursor, int32_t start, int32_t 
     }
     if (row_given) {
         w->cursor_row = static_cast<int16_t>(row);
-        w->wrap_pending = 0;
+        w->wrap_pending = WRAP_NONE;
     }
     if (col_given) {
         w->cursor_col = static_cast<int16_t>(col);
-        w->wrap_pending = 0;
+        w->wrap_pending = WRAP_NONE;
     }
-    if (!row_given && !col_given && w->wrap_pending) w->wrap_pending = 2;
+    if (!row_given && !col_given && w->wrap_pending) w->wrap_pending = WRAP_PENDING_LOCATED;
     const bool screen_page = w->flags & IMG_SCREEN_PAGE;
     if (cursor_given) {
         w->cursor_visible = cursor != 0;
@@ -297,7 +297,7 @@ void rt_view_print(int32_t top, int32_t bottom, int32_t given) {
         w->cursor_row = 1;
     }
     w->cursor_col = 1;
-    w->wrap_pending = 0;
+    w->wrap_pending = WRAP_NONE;
 }
 
 int32_t rt_image_width(int32_t handle, int32_t use_handle) {
@@ -309,5 +309,5 @@ int32_t rt_image_width(int32_t handle, int32_t use_handle) {
 
 void rt_control_chars(int32_t setting) {
     if (rt_error_pending()) return;
-    control_chars_off = setting == 2 ? 1 : 0;
+    rt_control_chars_off = setting == 2 ? 1 : 0;
 }

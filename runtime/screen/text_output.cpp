@@ -12,8 +12,8 @@
 #include "runtime/screen/screen_internal.h"
 #include "runtime/screen/screen_statements.h"
 
-int32_t control_chars_off = 0;
-int32_t labels_drawing = 0;
+int32_t rt_control_chars_off = 0;
+int32_t rt_labels_drawing = 0;
 
 namespace {
 
@@ -22,12 +22,11 @@ constexpr int32_t kBellMs = 250;
 // Glyph source of a built-in font: the 8x8 or 8x16 table (8x14 is rows 1 to
 // 14 of the 8x16 glyphs); false for fonts without built-in glyphs.
 bool glyph_source(int32_t font, const uint8_t** base, int32_t* per_glyph) {
-    switch (font) {
-        case 8: case 9: *base = font_glyphs_8x8; *per_glyph = 64; return true;
-        case 14: case 15: *base = font_glyphs_8x16 + 8; *per_glyph = 128; return true;
-        case 16: case 17: *base = font_glyphs_8x16; *per_glyph = 128; return true;
-        default: return false;
-    }
+    const BuiltinFont* builtin = font_builtin(font);
+    if (!builtin) return false;
+    *base = builtin->glyphs;
+    *per_glyph = builtin->per_glyph;
+    return true;
 }
 
 // Font width used for the wrap rules of a pixel page.
@@ -50,7 +49,7 @@ void draw_glyph_fast(ScreenImage* w, const uint8_t* glyph, int32_t rows, int64_t
     uint8_t* dst = w->data + static_cast<size_t>(y0) * w->width + static_cast<size_t>(x0);
     const size_t stride = w->width;
     switch (w->print_mode) {
-        case 3:
+        case PRINT_MODE_BOTH:
             for (int32_t r = 0; r < rows; ++r, dst += stride, glyph += 8) {
                 uint64_t g;
                 std::memcpy(&g, glyph, 8);
@@ -58,13 +57,13 @@ void draw_glyph_fast(ScreenImage* w, const uint8_t* glyph, int32_t rows, int64_t
                 std::memcpy(dst, &out, 8);
             }
             break;
-        case 1:
-        case 2:
+        case PRINT_MODE_FG:
+        case PRINT_MODE_BG:
             for (int32_t r = 0; r < rows; ++r, dst += stride, glyph += 8) {
                 uint64_t g, old;
                 std::memcpy(&g, glyph, 8);
                 std::memcpy(&old, dst, 8);
-                uint64_t out = w->print_mode == 1 ? (g & fg) | (~g & old) : (~g & bg) | (g & old);
+                uint64_t out = w->print_mode == PRINT_MODE_FG ? (g & fg) | (~g & old) : (~g & bg) | (g & old);
                 std::memcpy(dst, &out, 8);
             }
             break;
@@ -93,7 +92,7 @@ struct GlyphPen {
 };
 
 bool glyph_pen_for(const ScreenImage* w, GlyphPen* pen) {
-    if (w->is_text || w->bytes_per_unit != 1 || w->print_mode != 3 || !w->data) return false;
+    if (w->is_text || w->bytes_per_unit != 1 || w->print_mode != PRINT_MODE_BOTH || !w->data) return false;
     if (font_width_of(w->font) != 8 || !glyph_source(w->font, &pen->base, &pen->per_glyph)) return false;
     pen->fh = font_height_of(w->font);
     if (pen->fh <= 0) return false;
@@ -139,8 +138,8 @@ uint32_t blend_over(uint32_t src, uint32_t dst) {
 // of an image whose size is not a whole number of cells, double-width
 // fonts and 32-bit images.
 void draw_glyph_clipped(ScreenImage* w, const uint8_t* glyph, int32_t fw, int32_t fh, int64_t x0, int64_t y0) {
-    const bool on = w->print_mode == 3 || w->print_mode == 1;
-    const bool off = w->print_mode == 3 || w->print_mode == 2;
+    const bool on = (w->print_mode & PRINT_MODE_FG) != 0;
+    const bool off = (w->print_mode & PRINT_MODE_BG) != 0;
     const int32_t bpu = w->bytes_per_unit;
     for (int32_t r = 0; r < fh; ++r) {
         int64_t y = y0 + r;
@@ -225,7 +224,7 @@ bool put_and_advance(ScreenImage* w, uint32_t code, bool last, int32_t line_end)
     if (last && !line_end) {
         // The line end is deferred: the next printing decides what it becomes.
         w->cursor_col = static_cast<int16_t>(std::clamp<int32_t>(w->width / fw, 1, 32767));
-        w->wrap_pending = 1;
+        w->wrap_pending = WRAP_PENDING;
         return false;
     }
     text_newline();
@@ -291,6 +290,22 @@ void print_to_console(RtString* s, int32_t line_end) {
 
 }  // namespace
 
+PrintPosition text_print_position(const ScreenImage* page) {
+    return {page->cursor_row, page->cursor_col, page->wrap_pending};
+}
+
+void text_set_print_position(ScreenImage* page, PrintPosition at) {
+    page->cursor_row = at.row;
+    page->cursor_col = at.col;
+    page->wrap_pending = at.wrap_pending;
+}
+
+uint8_t text_set_cursor_visible(ScreenImage* page, uint8_t visible) {
+    const uint8_t before = page->cursor_visible;
+    page->cursor_visible = visible;
+    return before;
+}
+
 void text_put_char(uint32_t code) {
     ScreenImage* w = rt_pages.write;
     if (!w || !w->data) return;
@@ -341,13 +356,13 @@ void rt_print(RtString* s, int32_t line_end) {
     const int32_t len = s ? std::max(s->len, 0) : 0;
     if (w->wrap_pending) {
         if (len > 0) {
-            w->wrap_pending = 0;
+            w->wrap_pending = WRAP_NONE;
             text_newline();
         } else if (line_end) {
-            w->wrap_pending = 0;
+            w->wrap_pending = WRAP_NONE;
         }
     }
-    const bool controls = !control_chars_off && !labels_drawing;
+    const bool controls = !rt_control_chars_off && !rt_labels_drawing;
     const bool four_byte = uses_four_byte_codes(w);
     GlyphPen pen_storage;
     const GlyphPen* pen = !four_byte && glyph_pen_for(w, &pen_storage) ? &pen_storage : nullptr;
@@ -425,7 +440,7 @@ void rt_print_zone() {
     }
     if (w->wrap_pending) {
         text_newline();
-        w->wrap_pending = 0;
+        w->wrap_pending = WRAP_NONE;
         return;
     }
     const int32_t columns = img_text_columns(w);

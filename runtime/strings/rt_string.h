@@ -1,6 +1,6 @@
 // RtString, the string spaces and the temporary list: every string value of
 // the program is a descriptor pointing at bytes in the main string space, in
-// the data block inside ConvMemory, or in storage it does not own.
+// the data block inside rt_conv_memory, or in storage it does not own.
 #pragma once
 #include <cstdint>
 
@@ -19,7 +19,7 @@ struct RtString {
 };
 
 // Start-up: the descriptor pool, the lists and the main space exist from static
-// initialisation; rts_init (after ConvMemory is zeroed) empties the main space
+// initialisation; rts_init (after rt_conv_memory is zeroed) empties the main space
 // and the lists, sets up the data block and creates the shared empty and space
 // strings. Calling it again starts every string space afresh.
 void rts_init();

@@ -1,5 +1,5 @@
 // The string spaces: the descriptor pool, the main string space, the data
-// block inside ConvMemory, their lists and the temporary list, with the core
+// block inside rt_conv_memory, their lists and the temporary list, with the core
 // operations that create, wrap, free and release strings.
 #include "runtime/strings/string_space.h"
 
@@ -44,7 +44,7 @@ void allocate_tables() {
     rts_temps.capacity = TEMP_CAPACITY;
     rts_temps.entries = zeroed_array<RtString*>(TEMP_CAPACITY + 1);
     rts_temps.count = 1;
-    rts_dblock.start = ConvMemory + CONV_DATA_BLOCK;
+    rts_dblock.start = rt_conv_memory + CONV_DATA_BLOCK;
     rts_dblock.used = DATA_BLOCK_FIRST_STRING;
     rts_dblock.top = DATA_BLOCK_TOP;
     if (!rts_pool.block || !rts_pool.free_stack || !rts_main.buffer || !rts_main.list.entries ||
@@ -260,7 +260,7 @@ void rts_init() {
     }
     rts_main.used = 0;
     rts_main.list.count = 0;
-    rts_dblock.start = ConvMemory + CONV_DATA_BLOCK;
+    rts_dblock.start = rt_conv_memory + CONV_DATA_BLOCK;
     rts_dblock.used = DATA_BLOCK_FIRST_STRING;
     rts_dblock.top = DATA_BLOCK_TOP;
     rts_dblock.list.count = 0;

@@ -1,5 +1,5 @@
 // The records behind the string spaces: the descriptor pool, the main string
-// space, the data block inside ConvMemory and the temporary list. Other code
+// space, the data block inside rt_conv_memory and the temporary list. Other code
 // reads them through the const views below (diagnostics and the invariant
 // checks of the tests); only the string operations change them.
 #pragma once
@@ -29,7 +29,7 @@ constexpr uint32_t DATA_BLOCK_TOP = 65528;         // DosDescriptors grow down f
 constexpr uint32_t DOS_RECORD_BYTES = 4;           // one DosDescriptor: length and offset
 
 struct DataBlockSpace {
-    uint8_t* start;  // ConvMemory + 0x500
+    uint8_t* start;  // rt_conv_memory + 0x500
     uint32_t used;   // offset of the next string byte
     uint32_t top;    // offset of the lowest DosDescriptor handed out
     StringList list;

@@ -52,9 +52,9 @@ const GlyphIndex& glyph_index(int32_t cell_height) {
     static GlyphIndex index16, index14, index8;
     static std::once_flag built;
     std::call_once(built, [] {
-        add_glyphs(index16, font_glyphs_8x16, 16, 0, 16);
-        add_glyphs(index14, font_glyphs_8x16, 16, 1, 14);
-        add_glyphs(index8, font_glyphs_8x8, 8, 0, 8);
+        add_glyphs(index16, rt_font_glyphs_8x16, 16, 0, 16);
+        add_glyphs(index14, rt_font_glyphs_8x16, 16, 1, 14);
+        add_glyphs(index8, rt_font_glyphs_8x8, 8, 0, 8);
     });
     return cell_height == 16 ? index16 : cell_height == 14 ? index14 : index8;
 }

@@ -19,7 +19,7 @@ inline void reset_runtime_control() {
     rt_control.close_requests = 0;
     rt_control.exit_trap = 0;
     rt_control.auto_display = 1;
-    key_wake = 0;
+    rt_key_wake = 0;
 }
 
 class CoreTest : public ::testing::Test {

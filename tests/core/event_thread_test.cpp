@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 #include "core_fixture.h"
-#include "runtime/lifecycle/threads_internal.h"  // event_hold
+#include "runtime/lifecycle/threads_internal.h"  // rt_event_hold
 #include "runtime/lifecycle/threads.h"
 #include "runtime/core/traps.h"
 
@@ -56,10 +56,10 @@ protected:
     // timed sleep or a yield); returns its pass count then.
     static uint64_t passes_once_asleep() {
         EXPECT_TRUE(harness_wait_until([] {
-            return event_thread_asleep.load() == 1 && event_tid.load() != 0 &&
+            return rt_event_thread_asleep.load() == 1 && event_tid.load() != 0 &&
                    blocked_in_syscall(event_tid.load()) == SYS_futex;
         })) << "the event thread does not block";
-        return event_passes.load();
+        return rt_event_passes.load();
     }
 
     std::thread thread_;
@@ -70,7 +70,7 @@ TEST_F(EventThread, SleepsWhileNothingIsArmedAndEndsOnShutdown) {
     // The clock moving on is no reason to wake: nothing is armed.
     fake_clock_advance(5'000);
     EXPECT_EQ(blocked_in_syscall(event_tid.load()), SYS_futex);
-    EXPECT_EQ(event_passes.load(), asleep);
+    EXPECT_EQ(rt_event_passes.load(), asleep);
     rt_control.stopping.store(1);
     rt_wake_event_thread();
     ASSERT_TRUE(harness_wait_until([] { return (rt_control.parked.load() & 2) != 0; }))
@@ -86,14 +86,14 @@ TEST_F(EventThread, ArmingATimerWakesItAndTheTimerFires) {
     rt_set_timer_state(0, TRAP_ON);
     // The first scan starts the interval (a pass counts after its scan); once
     // the clock is past the interval the timer is due.
-    ASSERT_TRUE(harness_wait_until([&] { return event_passes.load() > asleep; }));
+    ASSERT_TRUE(harness_wait_until([&] { return rt_event_passes.load() > asleep; }));
     fake_clock_advance(1'500);
     ASSERT_TRUE(harness_wait_until([] { return rt_timers[0].waiting.load() == 1; }))
         << "the armed timer never fell due";
     EXPECT_EQ(rt_control.check_requested.load(), 1);
     // While armed it keeps scanning, without sleeping.
-    const uint64_t passes = event_passes.load();
-    ASSERT_TRUE(harness_wait_until([&] { return event_passes.load() > passes + 20; }));
+    const uint64_t passes = rt_event_passes.load();
+    ASSERT_TRUE(harness_wait_until([&] { return rt_event_passes.load() > passes + 20; }));
 
     // Disarmed, it goes back to sleep.
     rt_set_timer_state(0, TRAP_OFF);
@@ -103,14 +103,14 @@ TEST_F(EventThread, ArmingATimerWakesItAndTheTimerFires) {
 TEST_F(EventThread, AnArmedKeyTrapKeepsItAwakeAndAHoldIsAnswered) {
     passes_once_asleep();
     rt_set_key_trap_state(5, TRAP_ON);
-    ASSERT_TRUE(harness_wait_until([] { return event_thread_asleep.load() == 0; }));
+    ASSERT_TRUE(harness_wait_until([] { return rt_event_thread_asleep.load() == 0; }));
     rt_set_key_trap_state(5, TRAP_OFF);
     passes_once_asleep();
     // A hold asked of the sleeping thread is answered once it is woken.
-    event_hold.store(1);
+    rt_event_hold.store(1);
     rt_wake_event_thread();
-    EXPECT_TRUE(harness_wait_until([] { return event_hold.load() == 2; }));
-    event_hold.store(0);
+    EXPECT_TRUE(harness_wait_until([] { return rt_event_hold.load() == 2; }));
+    rt_event_hold.store(0);
     rt_wake_event_thread();
     passes_once_asleep();
 }

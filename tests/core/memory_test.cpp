@@ -1,4 +1,4 @@
-// Variable storage (allocation, new blocks, roll-back), ConvMemory and its
+// Variable storage (allocation, new blocks, roll-back), rt_conv_memory and its
 // peek segment, and the return stack's growth.
 #include <gtest/gtest.h>
 #include <cstring>

@@ -113,7 +113,7 @@ TEST(HeadlessRuntime, StartUpStateAndThreads) {
 
     EXPECT_EQ(rt_control.threads_started, 1);
     EXPECT_EQ(rt_control.window_created, 0) << "no window in a headless start";
-    EXPECT_EQ(default_screen_untouched, 1);
+    EXPECT_EQ(rt_default_screen_untouched, 1);
     EXPECT_EQ(rt_key_traps[1].key, 0x3B00);
     EXPECT_EQ(rt_timers[0].present, 1);
     EXPECT_EQ(rt_timers[0].handler, nullptr);
@@ -142,11 +142,11 @@ TEST(HeadlessRuntime, StartUpStateAndThreads) {
 
 TEST(HeadlessRuntime, FrameThreadKeepsTheBiosTickCount) {
     start_with([] { statement_loop(); });
-    std::atomic_ref<uint8_t>(ConvMemory[BIOS_TICKS + 3]).store(0xAA);
+    std::atomic_ref<uint8_t>(rt_conv_memory[BIOS_TICKS + 3]).store(0xAA);
     fake_clock_advance(2000);  // 12:34:59.000
     auto ticks = [] {
         uint32_t t = 0;
-        for (int i = 2; i >= 0; --i) t = (t << 8) | std::atomic_ref<uint8_t>(ConvMemory[BIOS_TICKS + i]).load();
+        for (int i = 2; i >= 0; --i) t = (t << 8) | std::atomic_ref<uint8_t>(rt_conv_memory[BIOS_TICKS + i]).load();
         return t;
     };
     // (12 h 34 min 59 s) x 18.2 ticks a second, truncated: 824,441 = 0x0C9479.
@@ -155,7 +155,7 @@ TEST(HeadlessRuntime, FrameThreadKeepsTheBiosTickCount) {
     ASSERT_TRUE(harness_wait_until([&ticks] { return ticks() == 1572479u; })) << ticks();
     fake_clock_advance(1);  // midnight
     ASSERT_TRUE(harness_wait_until([&ticks] { return ticks() == 0u; })) << ticks();
-    EXPECT_EQ(std::atomic_ref<uint8_t>(ConvMemory[BIOS_TICKS + 3]).load(), 0xAA) << "the fourth byte is left alone";
+    EXPECT_EQ(std::atomic_ref<uint8_t>(rt_conv_memory[BIOS_TICKS + 3]).load(), 0xAA) << "the fourth byte is left alone";
     harness_request_exit();
     EXPECT_EQ(harness_wait_exit(), 0);
 }

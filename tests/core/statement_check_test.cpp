@@ -127,7 +127,7 @@ TEST_F(EventDispatch, ADueTimerIsServicedAtTheCheckAndWakesASleep) {
     rt_check_statement(1);
     EXPECT_EQ(handler_calls, 1);
     EXPECT_EQ(rt_timers[0].waiting, 0);
-    EXPECT_EQ(key_wake, 1);
+    EXPECT_EQ(rt_key_wake, 1);
 
     // Far behind: the next firing time restarts from now.
     rt_scan_timers(30.0);

@@ -42,13 +42,13 @@ TEST_F(Sleep, ZeroOrNegativeSecondsWaitForAKeyLikeNoSeconds) {
         }, "sleeper");
         ASSERT_TRUE(harness_wait_until([] { return sleeper_sleeps() >= 50; }));
         EXPECT_FALSE(done) << seconds;
-        key_wake = 1;
+        rt_key_wake = 1;
         ASSERT_TRUE(harness_wait_until([&done] { return done.load(); })) << seconds;
     }
 }
 
 TEST_F(Sleep, AKeyPressedBeforeTheCallDoesNotEndIt) {
-    key_wake = 1;
+    rt_key_wake = 1;
     std::atomic<bool> done{false};
     harness_run_detached([&done] {
         rt_sleep(0, 0);
@@ -58,7 +58,7 @@ TEST_F(Sleep, AKeyPressedBeforeTheCallDoesNotEndIt) {
     EXPECT_FALSE(done);
     for (const FakeSleep& s : fake_clock_sleeps()) EXPECT_EQ(s.ms, 9);
 
-    key_wake = 1;  // a key pressed during the wait
+    rt_key_wake = 1;  // a key pressed during the wait
     ASSERT_TRUE(harness_wait_until([&done] { return done.load(); }));
 }
 
@@ -72,7 +72,7 @@ TEST_F(Sleep, AKeyEndsATimedSleepEarly) {
     }, "sleeper");
     ASSERT_TRUE(harness_wait_until([] { return sleeper_sleeps() >= 3; }));
     fake_clock_advance(1000);
-    key_wake = 1;
+    rt_key_wake = 1;
     ASSERT_TRUE(harness_wait_until([&done] { return done.load(); }));
     EXPECT_EQ(fake_clock_now() - start, 1000);
 }
@@ -97,7 +97,7 @@ TEST_F(Sleep, TheShutdownEndsTheSleep) {
 // sleeper there: it never returns to the program.
 TEST_F(Sleep, AShutdownSeenAtTheCheckParksTheSleeper) {
     rt_control.stopping = 1;
-    key_wake = 1;  // a key from before the sleep
+    rt_key_wake = 1;  // a key from before the sleep
     std::atomic<bool> done{false};
     harness_run_detached([&done] {
         rt_sleep(0, 0);
@@ -105,7 +105,7 @@ TEST_F(Sleep, AShutdownSeenAtTheCheckParksTheSleeper) {
     }, "sleeper");
     ASSERT_TRUE(harness_wait_until([] { return (rt_control.parked & 1) != 0; }));
     EXPECT_FALSE(done);
-    EXPECT_EQ(key_wake, 0) << "parked inside the sleep, after it cleared the key flag";
+    EXPECT_EQ(rt_key_wake, 0) << "parked inside the sleep, after it cleared the key flag";
 }
 
 TEST_F(Sleep, AClockThatGoesBackEndsIt) {
@@ -123,10 +123,10 @@ TEST_F(Sleep, AClockThatGoesBackEndsIt) {
 
 TEST_F(Sleep, ReturnsAtOnceWhileAnErrorIsPending) {
     rt_control.error_pending = 5;
-    key_wake = 1;
+    rt_key_wake = 1;
     rt_sleep(0, 0);
     EXPECT_TRUE(fake_clock_sleeps().empty());
-    EXPECT_EQ(key_wake, 1) << "the key flag is left alone";
+    EXPECT_EQ(rt_key_wake, 1) << "the key flag is left alone";
 }
 
 class Delay : public CoreTest {};

@@ -52,9 +52,9 @@ namespace {
 // glyph's rows.
 const uint8_t* glyph_row(int32_t font, uint8_t c, int32_t y) {
     switch (font) {
-    case 8: case 9: return y < 8 ? font_glyphs_8x8 + c * 64 + y * 8 : nullptr;
-    case 14: case 15: return y < 14 ? font_glyphs_8x16 + c * 128 + (y + 1) * 8 : nullptr;
-    default: return y < 16 ? font_glyphs_8x16 + c * 128 + y * 8 : nullptr;
+    case 8: case 9: return y < 8 ? rt_font_glyphs_8x8 + c * 64 + y * 8 : nullptr;
+    case 14: case 15: return y < 14 ? rt_font_glyphs_8x16 + c * 128 + (y + 1) * 8 : nullptr;
+    default: return y < 16 ? rt_font_glyphs_8x16 + c * 128 + y * 8 : nullptr;
     }
 }
 

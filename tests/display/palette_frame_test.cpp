@@ -39,7 +39,7 @@ TEST(PaletteFrame, FrameIsThePageThroughItsPalette) {
     EXPECT_EQ(frame[639], 0xFFAA0000u);
     EXPECT_EQ(frame[640 * 479], 0xFFFFFF55u);
     EXPECT_EQ(frame[1], 0xFF000000u);
-    EXPECT_EQ(prev_frame_valid.load(), 1);
+    EXPECT_EQ(rt_prev_frame_valid.load(), 1);
 }
 
 TEST(PaletteFrame, EveryPixelOfEveryPageShapeGoesThroughThePalette) {
@@ -225,16 +225,16 @@ TEST(ComposeCall, HiddenScreenComposesNothing) {
 
 TEST(ComposeCall, ModeChangeHandshakeKeepsTheComposerAway) {
     mode12_with_marks();
-    screen_handshake.store(1);  // the screen statement asks
+    rt_screen_handshake.store(1);  // the screen statement asks
     rt_control.auto_display.store(-1);
     frame_done.store(0);
     EXPECT_FALSE(compose_publishes());
-    EXPECT_EQ(screen_handshake.load(), 2);
+    EXPECT_EQ(rt_screen_handshake.load(), 2);
     EXPECT_EQ(frame_done.load(), 1);
     EXPECT_EQ(rt_control.auto_display.load(), 0);
     EXPECT_FALSE(compose_publishes());  // still fenced while the word is 2
-    EXPECT_EQ(screen_handshake.load(), 2);
-    screen_handshake.store(0);  // released
+    EXPECT_EQ(rt_screen_handshake.load(), 2);
+    rt_screen_handshake.store(0);  // released
     EXPECT_TRUE(compose_publishes());
 }
 

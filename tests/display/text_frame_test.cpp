@@ -62,7 +62,7 @@ TEST(TextFrame, FontsOfEveryHeightAndWidth) {
         ScreenImage* page = display_page();
         img_set_font(c.font, page);
         for (int32_t i = 0; i < 80; ++i) put_cell(page, i, 3, uint8_t('0' + i), uint8_t(1 + i % 15));
-        prev_frame_valid.store(0);
+        rt_prev_frame_valid.store(0);
         set_blink(false);
         ASSERT_TRUE(compose_publishes()) << "font " << c.font;
         const FrameSlot& slot = frame_ring.slots[newest_slot()];
@@ -152,7 +152,7 @@ TEST(TextFrame, CursorShapes) {
             page->cursor_row = 4;
             page->cursor_start = uint8_t(c.start);
             page->cursor_stop = uint8_t(c.stop);
-            prev_frame_valid.store(0);
+            rt_prev_frame_valid.store(0);
             set_blink(true);
             ASSERT_TRUE(compose_publishes());
             std::vector<int32_t> expected;
@@ -179,7 +179,7 @@ TEST(TextFrame, CursorWithDeferredLineEnd) {
         page->cursor_row = c.row;
         page->cursor_col = c.col;
         page->wrap_pending = c.wrap;
-        prev_frame_valid.store(0);
+        rt_prev_frame_valid.store(0);
         set_blink(true);
         ASSERT_TRUE(compose_publishes());
         EXPECT_TRUE(same_frame(newest_frame(), reference_text_frame(page, true, c.shown_col, c.shown_row, 14, 14), kWidth))

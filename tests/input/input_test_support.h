@@ -53,7 +53,7 @@ inline void reset_keyboard() {
     rt_control.exit_trap.store(0);
     rt_control.stopping.store(0);
     rt_control.error_pending.store(0);
-    key_wake.store(0);
+    rt_key_wake.store(0);
 }
 
 inline std::vector<int32_t> drain_queue() {
@@ -82,10 +82,10 @@ struct ShiftFlags {
 };
 
 inline ShiftFlags shift_flags() {
-    return {ConvMemory[BIOS_SHIFT_FLAGS_0], ConvMemory[BIOS_SHIFT_FLAGS_1], ConvMemory[BIOS_SHIFT_FLAGS_2]};
+    return {rt_conv_memory[BIOS_SHIFT_FLAGS_0], rt_conv_memory[BIOS_SHIFT_FLAGS_1], rt_conv_memory[BIOS_SHIFT_FLAGS_2]};
 }
 
 // Read as the program thread reads them, so a test may watch the ring while
 // the runtime's threads use it.
-inline uint8_t ring_head() { return std::atomic_ref<uint8_t>(ConvMemory[BIOS_KEY_HEAD]).load(); }
-inline uint8_t ring_tail() { return std::atomic_ref<uint8_t>(ConvMemory[BIOS_KEY_TAIL]).load(); }
+inline uint8_t ring_head() { return std::atomic_ref<uint8_t>(rt_conv_memory[BIOS_KEY_HEAD]).load(); }
+inline uint8_t ring_tail() { return std::atomic_ref<uint8_t>(rt_conv_memory[BIOS_KEY_TAIL]).load(); }

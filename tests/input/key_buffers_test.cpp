@@ -17,15 +17,15 @@ protected:
 TEST_F(KeyBufferTest, RingStartsEmptyAtSlot30) {
     EXPECT_EQ(ring_head(), 30);
     EXPECT_EQ(ring_tail(), 30);
-    EXPECT_EQ(ConvMemory[BIOS_KEY_HEAD + 1], 0);
-    EXPECT_EQ(ConvMemory[BIOS_KEY_TAIL + 1], 0);
+    EXPECT_EQ(rt_conv_memory[BIOS_KEY_HEAD + 1], 0);
+    EXPECT_EQ(rt_conv_memory[BIOS_KEY_TAIL + 1], 0);
     EXPECT_TRUE(drain_ring().empty());
 }
 
 TEST_F(KeyBufferTest, RingEntryBytesLieAtTheTailOffset) {
     rt_key_press('m');
-    EXPECT_EQ(ConvMemory[0x400 + 30], 'm');
-    EXPECT_EQ(ConvMemory[0x401 + 30], 50);
+    EXPECT_EQ(rt_conv_memory[0x400 + 30], 'm');
+    EXPECT_EQ(rt_conv_memory[0x401 + 30], 50);
     EXPECT_EQ(ring_tail(), 32);
     EXPECT_EQ(ring_head(), 30);
 }
@@ -42,14 +42,14 @@ TEST_F(KeyBufferTest, SixteenthUnreadKeyIsDroppedFromTheRingOnly) {
 }
 
 TEST_F(KeyBufferTest, RingWrapsFromSlot60ToSlot30) {
-    ConvMemory[BIOS_KEY_HEAD] = 60;
-    ConvMemory[BIOS_KEY_TAIL] = 60;
+    rt_conv_memory[BIOS_KEY_HEAD] = 60;
+    rt_conv_memory[BIOS_KEY_TAIL] = 60;
     rt_key_press('1');
     EXPECT_EQ(ring_tail(), 30);
     rt_key_press('2');
     EXPECT_EQ(ring_tail(), 32);
-    EXPECT_EQ(ConvMemory[0x400 + 60], '1');
-    EXPECT_EQ(ConvMemory[0x400 + 30], '2');
+    EXPECT_EQ(rt_conv_memory[0x400 + 60], '1');
+    EXPECT_EQ(rt_conv_memory[0x400 + 30], '2');
     uint8_t c = 0, s = 0;
     ASSERT_TRUE(key_ring_take(&c, &s));
     EXPECT_EQ(c, '1');
@@ -60,11 +60,11 @@ TEST_F(KeyBufferTest, RingWrapsFromSlot60ToSlot30) {
 }
 
 TEST_F(KeyBufferTest, RingWordsPokedOutOfRangeStayInsideTheRing) {
-    ConvMemory[BIOS_KEY_HEAD] = 0xF1;
-    ConvMemory[BIOS_KEY_TAIL] = 0xF1;
-    uint8_t before_end = ConvMemory[0x400 + 0xF1];
+    rt_conv_memory[BIOS_KEY_HEAD] = 0xF1;
+    rt_conv_memory[BIOS_KEY_TAIL] = 0xF1;
+    uint8_t before_end = rt_conv_memory[0x400 + 0xF1];
     rt_key_press('q');
-    EXPECT_EQ(ConvMemory[0x400 + 0xF1], before_end);
+    EXPECT_EQ(rt_conv_memory[0x400 + 0xF1], before_end);
     EXPECT_EQ(drain_ring(), (std::vector<RingEntry>{{'q', 16}}));
 }
 

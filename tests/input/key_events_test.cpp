@@ -151,11 +151,11 @@ TEST_F(KeyEventTest, ShiftFlagBytesFollowHeldModifiers) {
 
 TEST_F(KeyEventTest, ShiftAloneWakesButMakesNoRingEntry) {
     feed({special_down(GLUT_SHIFT_L)});
-    EXPECT_EQ(key_wake.load(), 1);
+    EXPECT_EQ(rt_key_wake.load(), 1);
     EXPECT_EQ(shift_flags().b417 & 0x02, 0x02);
-    key_wake.store(0);
+    rt_key_wake.store(0);
     feed({special_up(GLUT_SHIFT_L)});
-    EXPECT_EQ(key_wake.load(), 0) << "a release never wakes a sleeper";
+    EXPECT_EQ(rt_key_wake.load(), 0) << "a release never wakes a sleeper";
     EXPECT_EQ(shift_flags().b417 & 0x02, 0);
     EXPECT_TRUE(drain_ring().empty());
 }
@@ -226,7 +226,7 @@ TEST_F(KeyEventTest, BreakRequestsTheExitOrACloseWhenTrapped) {
     feed({hook_down(KEY_BREAK)});
     EXPECT_EQ(rt_control.exit_requested.load(), 1);
     EXPECT_EQ(rt_control.close_requests.load(), 0);
-    EXPECT_EQ(key_wake.load(), 1);
+    EXPECT_EQ(rt_key_wake.load(), 1);
 
     reset_keyboard();
     rt_control.exit_trap.store(1);

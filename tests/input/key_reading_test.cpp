@@ -67,7 +67,7 @@ TEST_F(KeyReadingTest, InkeyResultsForSpecialKeys) {
 }
 
 TEST_F(KeyReadingTest, InkeyWrapsFromTheLastSlot) {
-    ConvMemory[BIOS_KEY_HEAD] = ConvMemory[BIOS_KEY_TAIL] = 58;
+    rt_conv_memory[BIOS_KEY_HEAD] = rt_conv_memory[BIOS_KEY_TAIL] = 58;
     feed({char_down('x'), char_down('y'), char_down('z')});
     EXPECT_EQ(inkey(), "x");
     EXPECT_EQ(ring_head(), 60);

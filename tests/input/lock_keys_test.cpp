@@ -26,7 +26,7 @@ TEST_F(LockKeyTest, CapsLockChangesArePressesAndReleases) {
     rt_poll_lock_keys();
     EXPECT_EQ(rt_key_is_down(KEY_CAPS_LOCK_STATE), 1);
     EXPECT_EQ(shift_flags().b417, 0x40);
-    EXPECT_EQ(key_wake.load(), 1);
+    EXPECT_EQ(rt_key_wake.load(), 1);
     rt_poll_lock_keys();  // unchanged: nothing new
     os_state.caps_lock_on = false;
     rt_poll_lock_keys();
@@ -79,7 +79,7 @@ TEST_F(LockKeyTest, NoDisplayChangesNothing) {
 TEST_F(LockKeyTest, SeedingListsHeldKeysButQueuesNothing) {
     os_state.left_shift = os_state.right_ctrl = os_state.left_alt = true;
     os_state.caps_lock_on = os_state.scroll_lock_on = true;
-    ConvMemory[BIOS_KEY_HEAD] = ConvMemory[BIOS_KEY_TAIL] = 0;
+    rt_conv_memory[BIOS_KEY_HEAD] = rt_conv_memory[BIOS_KEY_TAIL] = 0;
     rt_keyboard_init();
     EXPECT_EQ(held_codes(), (std::vector<int32_t>{200011, 100304, 100305, 100308, 100301}));
     EXPECT_EQ(shift_flags(), (ShiftFlags{0x02 | 0x04 | 0x08 | 0x10 | 0x40, 0x02, 0x11}));

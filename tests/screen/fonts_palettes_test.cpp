@@ -7,6 +7,7 @@
 
 #include "runtime/screen/font_data.h"
 #include "runtime/screen/fonts_palettes.h"
+#include "runtime/screen/screen_internal.h"  // rt_palette_256, rt_palette_64
 
 namespace {
 
@@ -18,7 +19,7 @@ protected:
 TEST_F(FontsPalettes, SixteenColoursAreTheClassicTable) {
     const uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                                    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(palette_256[i], 0xFF000000u | expected[i]) << "entry " << i;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(rt_palette_256[i], 0xFF000000u | expected[i]) << "entry " << i;
 }
 
 TEST_F(FontsPalettes, GreyRampRoundsSixBitLevels) {
@@ -26,7 +27,7 @@ TEST_F(FontsPalettes, GreyRampRoundsSixBitLevels) {
     const uint32_t grey[16] = {0x00, 0x14, 0x20, 0x2D, 0x39, 0x45, 0x51, 0x61,
                                0x71, 0x82, 0x92, 0xA2, 0xB6, 0xCA, 0xE3, 0xFF};
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(palette_256[16 + i], 0xFF000000u | grey[i] * 0x010101u) << "entry " << 16 + i;
+        EXPECT_EQ(rt_palette_256[16 + i], 0xFF000000u | grey[i] * 0x010101u) << "entry " << 16 + i;
 }
 
 TEST_F(FontsPalettes, HueGroupsWalkTheColourWheel) {
@@ -39,9 +40,9 @@ TEST_F(FontsPalettes, HueGroupsWalkTheColourWheel) {
         {52, 0x00FFFF},  {55, 0x0041FF},  {56, 0x7D7DFF},  {80, 0xB6B6FF}, {104, 0x000071}, {176, 0x000041},
         {200, 0x202041}, {224, 0x2D2D41}, {247, 0x2D3141},
     };
-    for (const Case& c : cases) EXPECT_EQ(palette_256[c.entry], 0xFF000000u | c.rgb) << "entry " << c.entry;
-    for (int i = 248; i < 256; ++i) EXPECT_EQ(palette_256[i], 0xFF000000u) << "entry " << i;
-    for (int i = 0; i < 256; ++i) EXPECT_EQ(palette_256[i] >> 24, 0xFFu) << "entry " << i;
+    for (const Case& c : cases) EXPECT_EQ(rt_palette_256[c.entry], 0xFF000000u | c.rgb) << "entry " << c.entry;
+    for (int i = 248; i < 256; ++i) EXPECT_EQ(rt_palette_256[i], 0xFF000000u) << "entry " << i;
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(rt_palette_256[i] >> 24, 0xFFu) << "entry " << i;
 }
 
 TEST_F(FontsPalettes, EgaTableFromItsBits) {
@@ -51,7 +52,7 @@ TEST_F(FontsPalettes, EgaTableFromItsBits) {
     };
     const Case cases[] = {{0, 0x000000},  {1, 0x0000AA},  {7, 0xAAAAAA},  {8, 0x000055}, {9, 0x0000FF},
                           {20, 0xAA5500}, {36, 0xFF0000}, {56, 0x555555}, {62, 0xFFFF55}, {63, 0xFFFFFF}};
-    for (const Case& c : cases) EXPECT_EQ(palette_64[c.entry], 0xFF000000u | c.rgb) << "entry " << c.entry;
+    for (const Case& c : cases) EXPECT_EQ(rt_palette_64[c.entry], 0xFF000000u | c.rgb) << "entry " << c.entry;
 }
 
 TEST_F(FontsPalettes, FontTableHasTheSixBuiltIns) {
@@ -91,7 +92,7 @@ std::string repeat_row(const std::string& row, int n) {
 
 // Rows checked by eye against the VGA font when the tables were generated.
 TEST_F(FontsPalettes, PinnedGlyphRows) {
-    EXPECT_EQ(glyph_rows(font_glyphs_8x16, 128, 'A', 2, 10),
+    EXPECT_EQ(glyph_rows(rt_font_glyphs_8x16, 128, 'A', 2, 10),
               "...#....\n"
               "..###...\n"
               ".##.##..\n"
@@ -102,7 +103,7 @@ TEST_F(FontsPalettes, PinnedGlyphRows) {
               "##...##.\n"
               "##...##.\n"
               "##...##.\n");
-    EXPECT_EQ(glyph_rows(font_glyphs_8x16, 128, 0x01, 2, 10),
+    EXPECT_EQ(glyph_rows(rt_font_glyphs_8x16, 128, 0x01, 2, 10),
               ".######.\n"
               "#......#\n"
               "#.#..#.#\n"
@@ -113,12 +114,12 @@ TEST_F(FontsPalettes, PinnedGlyphRows) {
               "#......#\n"
               "#......#\n"
               ".######.\n");
-    EXPECT_EQ(glyph_rows(font_glyphs_8x16, 128, 0xB3, 0, 16), repeat_row("...##...", 16));
-    EXPECT_EQ(glyph_rows(font_glyphs_8x16, 128, 0xDB, 0, 16), repeat_row("########", 16));
+    EXPECT_EQ(glyph_rows(rt_font_glyphs_8x16, 128, 0xB3, 0, 16), repeat_row("...##...", 16));
+    EXPECT_EQ(glyph_rows(rt_font_glyphs_8x16, 128, 0xDB, 0, 16), repeat_row("########", 16));
     // 0xF9 (bullet operator) is two rows of two pixels, 0xFA (middle dot) one.
-    EXPECT_EQ(glyph_rows(font_glyphs_8x16, 128, 0xF9, 6, 4), "........\n...##...\n...##...\n........\n");
-    EXPECT_EQ(glyph_rows(font_glyphs_8x16, 128, 0xFA, 7, 3), "........\n...##...\n........\n");
-    EXPECT_EQ(glyph_rows(font_glyphs_8x8, 64, 'A', 0, 8),
+    EXPECT_EQ(glyph_rows(rt_font_glyphs_8x16, 128, 0xF9, 6, 4), "........\n...##...\n...##...\n........\n");
+    EXPECT_EQ(glyph_rows(rt_font_glyphs_8x16, 128, 0xFA, 7, 3), "........\n...##...\n........\n");
+    EXPECT_EQ(glyph_rows(rt_font_glyphs_8x8, 64, 'A', 0, 8),
               "..###...\n"
               ".##.##..\n"
               "##...##.\n"
@@ -128,7 +129,7 @@ TEST_F(FontsPalettes, PinnedGlyphRows) {
               "##...##.\n"
               "........\n");
     // The cent sign of code page 437 (the 8x8 font's own code page has o-slash there).
-    EXPECT_EQ(glyph_rows(font_glyphs_8x8, 64, 0x9B, 0, 8),
+    EXPECT_EQ(glyph_rows(rt_font_glyphs_8x8, 64, 0x9B, 0, 8),
               "...##...\n"
               "...##...\n"
               ".######.\n"
@@ -138,8 +139,8 @@ TEST_F(FontsPalettes, PinnedGlyphRows) {
               "...##...\n"
               "...##...\n");
     for (int code : {0, 0x20, 0xFF}) {
-        for (int i = 0; i < 128; ++i) ASSERT_EQ(font_glyphs_8x16[code * 128 + i], 0) << "code " << code;
-        for (int i = 0; i < 64; ++i) ASSERT_EQ(font_glyphs_8x8[code * 64 + i], 0) << "code " << code;
+        for (int i = 0; i < 128; ++i) ASSERT_EQ(rt_font_glyphs_8x16[code * 128 + i], 0) << "code " << code;
+        for (int i = 0; i < 64; ++i) ASSERT_EQ(rt_font_glyphs_8x8[code * 64 + i], 0) << "code " << code;
     }
 }
 

@@ -71,8 +71,8 @@ TEST_F(ImageTable, GrowsBy4096WithoutMovingRecords) {
 
 TEST_F(ImageTable, WrapAndCreateRejectEmptySizesAndLeaveNothingAllocated) {
     const int32_t next = img_next_index();
-    EXPECT_EQ(img_wrap(ConvMemory, 0, 10, 256), 0);
-    EXPECT_EQ(img_wrap(ConvMemory, 10, 0, 256), 0);
+    EXPECT_EQ(img_wrap(rt_conv_memory, 0, 10, 256), 0);
+    EXPECT_EQ(img_wrap(rt_conv_memory, 10, 0, 256), 0);
     EXPECT_EQ(img_create(0, 0, 12), 0);
     EXPECT_EQ(img_create(-5, 10, 0), 0);
     EXPECT_EQ(img_create(10, 10, 4), 0) << "no such mode";
@@ -164,10 +164,10 @@ TEST_F(ImageTable, WrapUsesTheCallersMemory) {
 TEST_F(ImageTable, DefaultPalettesPerMode) {
     auto palette_of = [](int32_t mode) { return img_get(img_create(16, 16, mode))->palette; };
     const uint32_t* p1 = palette_of(1);
-    EXPECT_EQ(p1[0], palette_256[0]);
-    EXPECT_EQ(p1[1], palette_256[3]);
-    EXPECT_EQ(p1[2], palette_256[5]);
-    EXPECT_EQ(p1[3], palette_256[7]);
+    EXPECT_EQ(p1[0], rt_palette_256[0]);
+    EXPECT_EQ(p1[1], rt_palette_256[3]);
+    EXPECT_EQ(p1[2], rt_palette_256[5]);
+    EXPECT_EQ(p1[3], rt_palette_256[7]);
     EXPECT_EQ(p1[4], 0u);
     for (int32_t mode : {2, 11}) {
         const uint32_t* p = palette_of(mode);
@@ -175,9 +175,9 @@ TEST_F(ImageTable, DefaultPalettesPerMode) {
         EXPECT_EQ(p[1], 0xFFFFFFFFu);
     }
     const uint32_t* p9 = palette_of(9);
-    EXPECT_EQ(p9[6], palette_64[20]);
-    EXPECT_EQ(p9[8], palette_64[56]);
-    EXPECT_EQ(p9[15], palette_64[63]);
+    EXPECT_EQ(p9[6], rt_palette_64[20]);
+    EXPECT_EQ(p9[8], rt_palette_64[56]);
+    EXPECT_EQ(p9[15], rt_palette_64[63]);
     const uint32_t* p10 = palette_of(10);
     EXPECT_EQ(p10[4], 0u);
     EXPECT_EQ(p10[5], 4u);
@@ -185,11 +185,11 @@ TEST_F(ImageTable, DefaultPalettesPerMode) {
     EXPECT_EQ(p10[7], 8u);
     for (int32_t mode : {0, 7, 8, 12}) {
         const uint32_t* p = palette_of(mode);
-        EXPECT_EQ(std::memcmp(p, palette_256, 16 * 4), 0) << "mode " << mode;
+        EXPECT_EQ(std::memcmp(p, rt_palette_256, 16 * 4), 0) << "mode " << mode;
         EXPECT_EQ(p[16], 0u) << "mode " << mode;
     }
-    EXPECT_EQ(std::memcmp(palette_of(13), palette_256, 256 * 4), 0);
-    EXPECT_EQ(std::memcmp(palette_of(256), palette_256, 256 * 4), 0);
+    EXPECT_EQ(std::memcmp(palette_of(13), rt_palette_256, 256 * 4), 0);
+    EXPECT_EQ(std::memcmp(palette_of(256), rt_palette_256, 256 * 4), 0);
 }
 
 TEST_F(ImageTable, SetFontResetsCursorAndWindow) {

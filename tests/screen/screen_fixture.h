@@ -12,6 +12,7 @@
 #include "runtime/screen/fonts_palettes.h"
 #include "runtime/screen/pages.h"
 #include "runtime/screen/screen_image.h"
+#include "runtime/screen/screen_internal.h"  // the palettes and the two print switches
 #include "runtime/screen/screen_statements.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/strings/rt_string.h"
@@ -34,13 +35,13 @@ protected:
     void SetUp() override {
         rt_control.error_pending = 0;
         rt_control.threads_started = 0;
-        control_chars_off = 0;
-        labels_drawing = 0;
+        rt_control_chars_off = 0;
+        rt_labels_drawing = 0;
         conv_memory_clear();
         img_table_init();
         fonts_palettes_init();
         rt_screen(0, 0, 0, 1);
-        default_screen_untouched = 1;
+        rt_default_screen_untouched = 1;
         ASSERT_EQ(rt_control.error_pending.load(), 0);
     }
     void TearDown() override { rt_control.error_pending = 0; }

@@ -32,7 +32,7 @@ TEST_F(ScreenMode, StartUpTextScreenHasEightPagesInTheVideoArea) {
         EXPECT_EQ(page->width, 80);
         EXPECT_EQ(page->height, 25);
         EXPECT_EQ(page->font, 16);
-        EXPECT_EQ(page->data, ConvMemory + 0xB8000 + p * 4096);
+        EXPECT_EQ(page->data, rt_conv_memory + 0xB8000 + p * 4096);
         EXPECT_EQ(page->flags & IMG_OWNS_DATA, 0u);
         EXPECT_NE(page->flags & IMG_SCREEN_PAGE, 0u);
         EXPECT_EQ(page->view_top, 1);
@@ -49,10 +49,10 @@ TEST_F(ScreenMode, StartUpTextScreenHasEightPagesInTheVideoArea) {
     EXPECT_EQ(rt_pages.display.load(), img_get(2));
     EXPECT_EQ(rt_pages.write, img_get(2));
     for (uint32_t i = 0; i < 65536; i += 2) {
-        ASSERT_EQ(ConvMemory[0xB8000 + i], 0x20);
-        ASSERT_EQ(ConvMemory[0xB8001 + i], 0x07);
+        ASSERT_EQ(rt_conv_memory[0xB8000 + i], 0x20);
+        ASSERT_EQ(rt_conv_memory[0xB8001 + i], 0x07);
     }
-    EXPECT_EQ(default_screen_untouched, 1);
+    EXPECT_EQ(rt_default_screen_untouched, 1);
 }
 
 TEST_F(ScreenMode, Mode12ReusesIndexTwoAndPageOneGetsIndexNine) {
@@ -72,9 +72,9 @@ TEST_F(ScreenMode, Mode12ReusesIndexTwoAndPageOneGetsIndexNine) {
     EXPECT_EQ(page0->view_bottom, 29);
     EXPECT_EQ(page0->cursor_row, 1);
     EXPECT_EQ(page0->cursor_col, 1);
-    EXPECT_EQ(std::memcmp(page0->palette, palette_256, 16 * 4), 0);
+    EXPECT_EQ(std::memcmp(page0->palette, rt_palette_256, 16 * 4), 0);
     EXPECT_NE(page0->flags & IMG_SCREEN_PAGE, 0u);
-    EXPECT_EQ(default_screen_untouched, 0);
+    EXPECT_EQ(rt_default_screen_untouched, 0);
     for (int p = 3; p <= 9; ++p) EXPECT_FALSE(img_handle_valid(-p)) << "old page index " << p << " freed";
 
     rt_pcopy(0, 1);
@@ -123,23 +123,23 @@ TEST_F(ScreenMode, EveryModeBuildsItsPageZero) {
 }
 
 TEST_F(ScreenMode, Mode13LivesInConvMemoryAndIsCleared) {
-    std::memset(ConvMemory + 0xA0000, 0x55, 64000);
+    std::memset(rt_conv_memory + 0xA0000, 0x55, 64000);
     rt_screen(13, 0, 0, 1);
     ASSERT_EQ(take_error(), 0);
-    EXPECT_EQ(rt_pages.write->data, ConvMemory + 0xA0000);
-    for (int i = 0; i < 64000; ++i) ASSERT_EQ(ConvMemory[0xA0000 + i], 0);
+    EXPECT_EQ(rt_pages.write->data, rt_conv_memory + 0xA0000);
+    for (int i = 0; i < 64000; ++i) ASSERT_EQ(rt_conv_memory[0xA0000 + i], 0);
 }
 
 TEST_F(ScreenMode, SameModeAgainChangesNothing) {
     mode12();
     print("keep me");
-    prev_frame_valid = 1;
+    rt_prev_frame_valid = 1;
     const ScreenImage* before = rt_pages.write;
     rt_screen(12, 0, 0, 1);
     EXPECT_EQ(take_error(), 0);
     EXPECT_EQ(rt_pages.write, before);
     EXPECT_EQ(screen_row(1, true), "keep me");
-    EXPECT_EQ(prev_frame_valid.load(), 1) << "no change, so the composer's frame stays valid";
+    EXPECT_EQ(rt_prev_frame_valid.load(), 1) << "no change, so the composer's frame stays valid";
 }
 
 TEST_F(ScreenMode, BadArgumentsRaiseErrorsAndChangeNothing) {
@@ -188,7 +188,7 @@ TEST_F(ScreenMode, NothingHappensWhileAnErrorIsPending) {
     rt_control.error_pending = 5;
     rt_screen(12, 0, 0, 1);
     EXPECT_EQ(rt_pages.write->mode, 0);
-    EXPECT_EQ(default_screen_untouched, 1);
+    EXPECT_EQ(rt_default_screen_untouched, 1);
 }
 
 TEST_F(ScreenMode, ActiveAndVisualPages) {
@@ -228,9 +228,9 @@ TEST_F(ScreenMode, EachPageKeepsItsOwnCursor) {
 
 TEST_F(ScreenMode, BareModeZeroKeepsTheUntouchedFlagOtherCallsClearIt) {
     rt_screen(0, 0, 0, 1);
-    EXPECT_EQ(default_screen_untouched, 1);
+    EXPECT_EQ(rt_default_screen_untouched, 1);
     rt_screen(0, 0, 0, 1 | 4);
-    EXPECT_EQ(default_screen_untouched, 0);
+    EXPECT_EQ(rt_default_screen_untouched, 0);
 }
 
 TEST_F(ScreenMode, UserImageAsPageZero) {
@@ -261,20 +261,20 @@ TEST_F(ScreenMode, AnotherPageOfTheModeCannotBecomePageZero) {
 TEST_F(ScreenMode, ModeChangeHandshakesWithTheComposer) {
     rt_control.threads_started = 1;
     rt_control.auto_display = 1;
-    screen_handshake = 0;
-    prev_frame_valid = 1;
+    rt_screen_handshake = 0;
+    rt_prev_frame_valid = 1;
     std::atomic<bool> saw_request{false};
     std::thread composer([&] {
-        while (screen_handshake.load() != 1) std::this_thread::yield();
+        while (rt_screen_handshake.load() != 1) std::this_thread::yield();
         saw_request = true;
-        screen_handshake = 2;
+        rt_screen_handshake = 2;
     });
     rt_screen(12, 0, 0, 1);
     composer.join();
     rt_control.threads_started = 0;
     EXPECT_TRUE(saw_request);
-    EXPECT_EQ(screen_handshake.load(), 0) << "released after the rebuild";
-    EXPECT_EQ(prev_frame_valid.load(), 0);
+    EXPECT_EQ(rt_screen_handshake.load(), 0) << "released after the rebuild";
+    EXPECT_EQ(rt_prev_frame_valid.load(), 0);
     EXPECT_EQ(rt_pages.write->mode, 12);
 }
 
@@ -286,14 +286,14 @@ TEST_F(ScreenMode, NoHandshakeWithoutThreadsOrInManualDisplay) {
     std::thread composer([&] {
         while (!stop.load()) {
             int32_t asked = 1;
-            if (screen_handshake.compare_exchange_strong(asked, 2)) requests.fetch_add(1);
+            if (rt_screen_handshake.compare_exchange_strong(asked, 2)) requests.fetch_add(1);
             std::this_thread::yield();
         }
     });
     for (int32_t threads : {0, 1}) {
         rt_control.threads_started = threads;
         rt_control.auto_display = threads ? 0 : 1;
-        screen_handshake = 0;
+        rt_screen_handshake = 0;
         rt_screen(threads ? 12 : 1, 0, 0, 1);
         EXPECT_EQ(rt_pages.write->mode, threads ? 12 : 1);
     }
@@ -305,9 +305,9 @@ TEST_F(ScreenMode, NoHandshakeWithoutThreadsOrInManualDisplay) {
 }
 
 TEST_F(ScreenMode, PageChangeInvalidatesThePreviousFrame) {
-    prev_frame_valid = 1;
+    rt_prev_frame_valid = 1;
     rt_screen(0, 0, 1, 8);
-    EXPECT_EQ(prev_frame_valid.load(), 0);
+    EXPECT_EQ(rt_prev_frame_valid.load(), 0);
     EXPECT_EQ(rt_pages.display.load(), img_get(rt_pages.entries[1]));
 }
 
@@ -320,20 +320,20 @@ TEST_F(ScreenMode, WidthRebuildsTheTextScreen) {
         SCOPED_TRACE(::testing::Message() << c.columns << "x" << c.rows);
         rt_width(c.columns, c.rows);
         ASSERT_EQ(take_error(), 0);
-        EXPECT_EQ(default_screen_untouched, 0);
+        EXPECT_EQ(rt_default_screen_untouched, 0);
         for (int p = 0; p < 8; ++p) {
             const ScreenImage* page = img_get(rt_pages.entries[p]);
             EXPECT_EQ(page->width, c.columns);
             EXPECT_EQ(page->height, c.rows);
             EXPECT_EQ(page->font, c.font);
             EXPECT_EQ(page->view_bottom, c.rows - 1);
-            EXPECT_EQ(page->data, ConvMemory + 0xB8000 + p * c.stride);
+            EXPECT_EQ(page->data, rt_conv_memory + 0xB8000 + p * c.stride);
         }
     }
     // 80x60 pages no longer all fit: pages 6 and 7 get memory of their own.
     rt_width(80, 60);
     ASSERT_EQ(take_error(), 0);
-    EXPECT_EQ(img_get(rt_pages.entries[5])->data, ConvMemory + 0xB8000 + 5 * 9600);
+    EXPECT_EQ(img_get(rt_pages.entries[5])->data, rt_conv_memory + 0xB8000 + 5 * 9600);
     EXPECT_NE(img_get(rt_pages.entries[6])->flags & IMG_OWNS_DATA, 0u);
 }
 

@@ -199,12 +199,12 @@ TEST_F(Statements, ColourEffectsPerMode) {
         rt_color(1, 9, 0, 3);
         EXPECT_EQ(write()->fg_colour, 1u) << "mode " << mode;
         EXPECT_EQ(write()->bg_colour, 0u) << "mode " << mode;
-        EXPECT_EQ(write()->palette[0], palette_256[9]) << "mode " << mode;
+        EXPECT_EQ(write()->palette[0], rt_palette_256[9]) << "mode " << mode;
     }
     rt_screen(9, 0, 0, 1);
     rt_color(3, 63, 0, 3);
     EXPECT_EQ(write()->fg_colour, 3u);
-    EXPECT_EQ(write()->palette[0], palette_64[63]);
+    EXPECT_EQ(write()->palette[0], rt_palette_64[63]);
     rt_screen(10, 0, 0, 1);
     rt_color(2, 8, 0, 3);
     EXPECT_EQ(write()->fg_colour, 2u);
@@ -214,14 +214,14 @@ TEST_F(Statements, ColourEffectsPerMode) {
     rt_screen(1, 0, 0, 1);
     rt_color(4, 1, 0, 3);
     EXPECT_EQ(write()->fg_colour, 3u);
-    EXPECT_EQ(write()->palette[0], palette_256[4]);
-    EXPECT_EQ(write()->palette[1], palette_256[3]);
-    EXPECT_EQ(write()->palette[2], palette_256[5]);
-    EXPECT_EQ(write()->palette[3], palette_256[7]);
+    EXPECT_EQ(write()->palette[0], rt_palette_256[4]);
+    EXPECT_EQ(write()->palette[1], rt_palette_256[3]);
+    EXPECT_EQ(write()->palette[2], rt_palette_256[5]);
+    EXPECT_EQ(write()->palette[3], rt_palette_256[7]);
     rt_color(0, 2, 0, 2);
-    EXPECT_EQ(write()->palette[1], palette_256[2]);
-    EXPECT_EQ(write()->palette[2], palette_256[4]);
-    EXPECT_EQ(write()->palette[3], palette_256[6]);
+    EXPECT_EQ(write()->palette[1], rt_palette_256[2]);
+    EXPECT_EQ(write()->palette[2], rt_palette_256[4]);
+    EXPECT_EQ(write()->palette[3], rt_palette_256[6]);
 
     // Nothing given: nothing happens, not even an error.
     rt_screen(12, 0, 0, 1);
@@ -278,7 +278,7 @@ TEST_F(Statements, LocateExtendsTheUntouchedStartUpScreen) {
     rt_color(14, 1, 0, 3);
     rt_locate(26, 5, 0, 0, 0, 3);
     ASSERT_EQ(take_error(), 0);
-    EXPECT_EQ(default_screen_untouched, 0);
+    EXPECT_EQ(rt_default_screen_untouched, 0);
     const ScreenImage* w = write();
     EXPECT_EQ(w->width, 80);
     EXPECT_EQ(w->height, 50);
@@ -295,7 +295,7 @@ TEST_F(Statements, LocateExtendsTheUntouchedStartUpScreen) {
 TEST_F(Statements, ExtensionIsUsedUpByAFailedAttempt) {
     rt_locate(51, 1, 0, 0, 0, 3);
     EXPECT_EQ(take_error(), 5);
-    EXPECT_EQ(default_screen_untouched, 0);
+    EXPECT_EQ(rt_default_screen_untouched, 0);
     EXPECT_EQ(write()->height, 25);
     rt_locate(26, 1, 0, 0, 0, 3);
     EXPECT_EQ(take_error(), 5);
@@ -306,7 +306,7 @@ TEST_F(Statements, ExtensionChecksTheColumnFirst) {
     rt_locate(30, 81, 0, 0, 0, 3);
     EXPECT_EQ(take_error(), 5);
     EXPECT_EQ(write()->height, 25);
-    EXPECT_EQ(default_screen_untouched, 0);
+    EXPECT_EQ(rt_default_screen_untouched, 0);
 }
 
 TEST_F(Statements, NoExtensionAfterTheScreenWasChanged) {
@@ -427,7 +427,7 @@ TEST_F(Statements, ImageWidth) {
 TEST_F(Statements, ControlCharsSwitch) {
     for (auto [setting, off] : {std::pair{2, 1}, {1, 0}, {2, 1}, {0, 0}, {-2, 0}}) {
         rt_control_chars(setting);
-        EXPECT_EQ(control_chars_off, off) << "setting " << setting;
+        EXPECT_EQ(rt_control_chars_off, off) << "setting " << setting;
     }
 }
 
@@ -450,7 +450,7 @@ TEST_F(Statements, NothingChangesWhileAnErrorIsPending) {
         EXPECT_EQ(write()->fg_colour, 15u);
         EXPECT_EQ(write()->view_bottom, 29);
         EXPECT_EQ(write()->cursor_visible, 0);
-        EXPECT_EQ(control_chars_off, 0);
+        EXPECT_EQ(rt_control_chars_off, 0);
         EXPECT_EQ(rt_pages.count, 1);
     }
     rt_control.error_pending = 5;

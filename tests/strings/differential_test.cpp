@@ -122,7 +122,7 @@ public:
         for (int i = 0; i < MAIN_VARIABLES; ++i) vars_.push_back({Variable::MAIN, rts_new(0, 0), ""});
         for (int i = 0; i < BLOCK_VARIABLES; ++i) vars_.push_back({Variable::BLOCK, rts_new_in_data_block(0, 0), ""});
         // Fixed-length variables: one inside the data block's unused first bytes, one outside.
-        vars_.push_back({Variable::FIXED, rts_wrap_fixed(ConvMemory + CONV_DATA_BLOCK + 32, 40, 0), std::string(40, '\0')});
+        vars_.push_back({Variable::FIXED, rts_wrap_fixed(rt_conv_memory + CONV_DATA_BLOCK + 32, 40, 0), std::string(40, '\0')});
         vars_.push_back({Variable::FIXED, rts_wrap_fixed(fixed_storage_, 25, 0), std::string(25, '\0')});
     }
 

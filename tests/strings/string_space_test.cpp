@@ -57,9 +57,9 @@ TEST_F(StringSpace, SharedEmptyAndSpaceStringsLiveInTheDataBlock) {
     EXPECT_EQ(block.used, 257u);
     EXPECT_EQ(block.top, 65520u);
     // The record of the space string: length 1 at offset 256, little-endian.
-    const uint8_t* record = ConvMemory + CONV_DATA_BLOCK + 65520;
+    const uint8_t* record = rt_conv_memory + CONV_DATA_BLOCK + 65520;
     EXPECT_EQ(std::vector<int>(record, record + 4), (std::vector<int>{1, 0, 0, 1}));
-    for (uint32_t i = 65528; i < 65536; ++i) EXPECT_EQ(ConvMemory[CONV_DATA_BLOCK + i], 0) << i;
+    for (uint32_t i = 65528; i < 65536; ++i) EXPECT_EQ(rt_conv_memory[CONV_DATA_BLOCK + i], 0) << i;
 }
 
 // ---- assignment --------------------------------------------------------------
@@ -461,7 +461,7 @@ TEST_F(StringSpace, ProceduresRestoringTopReuseTheRecords) {
 }
 
 TEST_F(StringSpace, FixedStringsInsideTheDataBlockGetARecord) {
-    uint8_t* inside = ConvMemory + CONV_DATA_BLOCK + 16;  // below the first string byte
+    uint8_t* inside = rt_conv_memory + CONV_DATA_BLOCK + 16;  // below the first string byte
     std::memcpy(inside, "FIXED", 5);
     RtString* f = rts_wrap_fixed(inside, 5, 0);
     ASSERT_NE(f->dos_descriptor, nullptr);
@@ -487,7 +487,7 @@ TEST_F(StringSpace, ARecordAfterAReleasedFillingTemporaryPacksTheBlock) {
     const Case cases[] = {
         {"empty variable", [] { return rts_new_in_data_block(0, 0); }},
         {"variable of 3 bytes", [] { return rts_new_in_data_block(3, 0); }},
-        {"fixed string", [] { return rts_wrap_fixed(ConvMemory + CONV_DATA_BLOCK + 16, 5, 0); }},
+        {"fixed string", [] { return rts_wrap_fixed(rt_conv_memory + CONV_DATA_BLOCK + 16, 5, 0); }},
     };
     const DataBlockSpace& block = rts_data_block();
     for (const Case& c : cases) {
@@ -529,7 +529,7 @@ TEST_F(StringSpace, ExhaustionIsACriticalError) {
          [] {
              while (rts_data_block().top >= rts_data_block().used + 8) rts_new_in_data_block(0, 0);
              rts_new_in_data_block(rts_data_block().top - rts_data_block().used, 1);  // top meets used
-             rts_wrap_fixed(ConvMemory + CONV_DATA_BLOCK, 8, 0);
+             rts_wrap_fixed(rt_conv_memory + CONV_DATA_BLOCK, 8, 0);
          }},
         {"Critical Error #12", [] { rts_new(0x80000000u, 1); }},
     };

@@ -1,4 +1,4 @@
-// Shared set-up of the strings tests: a zeroed ConvMemory, fresh string
+// Shared set-up of the strings tests: a zeroed rt_conv_memory, fresh string
 // spaces, no pending error; helpers to make and read strings; and the
 // invariant check of both string spaces and the temporary list.
 #pragma once

@@ -117,7 +117,7 @@ ProgramSleeps program_sleeps() {
     return counted;
 }
 
-uint8_t ring_byte(uint32_t offset) { return __atomic_load_n(&ConvMemory[offset], __ATOMIC_ACQUIRE); }
+uint8_t ring_byte(uint32_t offset) { return __atomic_load_n(&rt_conv_memory[offset], __ATOMIC_ACQUIRE); }
 
 }  // namespace
 

@@ -21,9 +21,9 @@ const std::map<Pattern, std::vector<uint8_t>>* glyph_index(int cell_height) {
     auto [it, fresh] = indexes.try_emplace(cell_height);
     if (fresh) {
         for (int c = 0; c < 256; ++c) {
-            const uint8_t* glyph = cell_height == 8    ? font_data_8x8 + c * 64
-                                   : cell_height == 14 ? font_data_8x16 + c * 128 + 8
-                                                       : font_data_8x16 + c * 128;
+            const uint8_t* glyph = cell_height == 8    ? rt_font_data_8x8 + c * 64
+                                   : cell_height == 14 ? rt_font_data_8x16 + c * 128 + 8
+                                                       : rt_font_data_8x16 + c * 128;
             Pattern p(cell_height, '\0');
             for (int r = 0; r < cell_height; ++r)
                 for (int x = 0; x < 8; ++x)

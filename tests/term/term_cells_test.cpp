@@ -20,7 +20,7 @@ protected:
 // One cell of the glyph `ch` drawn as the composer draws it.
 std::vector<uint32_t> draw_glyph(uint8_t ch, int32_t height, uint32_t fg, uint32_t bg) {
     std::vector<uint32_t> px(size_t(8) * height);
-    const uint8_t* glyph = height == 8 ? font_glyphs_8x8 + size_t(ch) * 64 : font_glyphs_8x16 + size_t(ch) * 128;
+    const uint8_t* glyph = height == 8 ? rt_font_glyphs_8x8 + size_t(ch) * 64 : rt_font_glyphs_8x16 + size_t(ch) * 128;
     const int32_t first = height == 14 ? 1 : 0;
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < 8; ++x) px[size_t(y) * 8 + x] = glyph[(first + y) * 8 + x] ? fg : bg;

@@ -40,7 +40,7 @@ void report(const char* format, ...) {
 }
 
 void report_flags(int flags[3]) {
-    int now[3] = {ConvMemory[BIOS_SHIFT_FLAGS_0], ConvMemory[BIOS_SHIFT_FLAGS_1], ConvMemory[BIOS_SHIFT_FLAGS_2]};
+    int now[3] = {rt_conv_memory[BIOS_SHIFT_FLAGS_0], rt_conv_memory[BIOS_SHIFT_FLAGS_1], rt_conv_memory[BIOS_SHIFT_FLAGS_2]};
     if (now[0] == flags[0] && now[1] == flags[1] && now[2] == flags[2]) return;
     report("flags %d %d %d", now[0], now[1], now[2]);
     for (int i = 0; i < 3; i++) flags[i] = now[i];
