@@ -72,8 +72,8 @@ inline std::vector<RingEntry> drain_ring() {
 }
 
 inline std::vector<int32_t> held_codes() {
-    std::lock_guard<std::mutex> lock(key_state_mutex);
-    return std::vector<int32_t>(held_keys.codes, held_keys.codes + held_keys.count);
+    std::lock_guard<std::mutex> lock(input_key_state_mutex);
+    return std::vector<int32_t>(input_held_keys.codes, input_held_keys.codes + input_held_keys.count);
 }
 
 struct ShiftFlags {
