@@ -9,10 +9,10 @@
 #include "runtime/screen/screen_image.h"
 
 // The composer's own words; other folders count passes with frame_count_tick.
-extern std::atomic<int32_t> frame_count;       // counted by the frame thread every second pass
-extern std::atomic<int32_t> frame_done;        // set at the end of every compose_frame
-extern std::atomic<int32_t> frame_size_width;  // size of the display page in pixels
-extern std::atomic<int32_t> frame_size_height;
+extern std::atomic<int32_t> display_frame_count;       // counted by the frame thread every second pass
+extern std::atomic<int32_t> display_frame_done;        // set at the end of every compose_frame
+extern std::atomic<int32_t> display_frame_size_width;  // size of the display page in pixels
+extern std::atomic<int32_t> display_frame_size_height;
 
 // Allocation of frame buffers and caches (malloc unless a test replaced it).
 void* composer_alloc(size_t bytes);

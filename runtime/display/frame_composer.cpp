@@ -13,12 +13,12 @@
 #include "runtime/display/display_statements.h"
 #include "runtime/screen/pages.h"
 
-std::atomic<int32_t> frame_count{0};
-std::atomic<int32_t> frame_done{0};
-std::atomic<int32_t> frame_size_width{0};
-std::atomic<int32_t> frame_size_height{0};
+std::atomic<int32_t> display_frame_count{0};
+std::atomic<int32_t> display_frame_done{0};
+std::atomic<int32_t> display_frame_size_width{0};
+std::atomic<int32_t> display_frame_size_height{0};
 
-void frame_count_tick() { frame_count.fetch_add(1); }
+void frame_count_tick() { display_frame_count.fetch_add(1); }
 
 namespace {
 
@@ -121,7 +121,7 @@ void end_composition(bool valid) {
 // changed were marked in frame_rows (rows_known), or are unknown.
 void publish(int32_t s, PageKind kind, uint64_t serial, bool rows_known) {
     last_kind = kind;
-    FrameSlot& slot = frame_ring.slots[s];
+    FrameSlot& slot = display_frame_ring.slots[s];
     if (kind != PageKind::palette) slot.content_serial = 0;
     slot.serial = serial;
     hand_rows_to_slot(slot, rows_known);
@@ -245,7 +245,7 @@ Outcome compose_palette_page(const ScreenImage& page, bool valid) {
     if (!fit_palette_caches(page, n, &valid)) return Outcome::failed;
     const int32_t s = ring_take_slot(page.width, page.height);
     if (s == 0) return Outcome::failed;
-    FrameSlot& slot = frame_ring.slots[s];
+    FrameSlot& slot = display_frame_ring.slots[s];
     const uint64_t serial = ++last_serial;
 
     refresh_palette_caches(page, palette, valid, serial);
@@ -266,7 +266,7 @@ Outcome compose_truecolour_page(const ScreenImage& page) {
     const uint64_t serial = ++last_serial;
     {
         PageReadScope reading;
-        std::memcpy(frame_ring.slots[s].pixels, page.data, size_t{page.width} * page.height * 4);
+        std::memcpy(display_frame_ring.slots[s].pixels, page.data, size_t{page.width} * page.height * 4);
     }
     const bool rows_known = fit_frame_rows(page.width, page.height, serial);
     if (rows_known) mark_frame_rows(0, page.height, serial);
@@ -286,7 +286,7 @@ Outcome compose_text_page(const ScreenImage& page, bool valid) {
     in.cols = page.width;
     in.rows = page.height;
     font_cell_size(page.font, &in.fw, &in.fh);
-    in.blink_on = (frame_count.load(std::memory_order_relaxed) & 8) != 0;
+    in.blink_on = (display_frame_count.load(std::memory_order_relaxed) & 8) != 0;
     // With the line end of a full last column still deferred, the cursor is
     // shown where the next character will go: column 1 of the next row.
     if (page.wrap_pending == WRAP_PENDING_LOCATED && page.cursor_row < page.height) {
@@ -312,13 +312,13 @@ Outcome compose_text_page(const ScreenImage& page, bool valid) {
         text_rows_drawn = rows;
         text_rows_capacity = in.rows;
     }
-    const int32_t newest = frame_ring.newest_slot.load(std::memory_order_relaxed);
+    const int32_t newest = display_frame_ring.newest_slot.load(std::memory_order_relaxed);
     const int32_t s = ring_take_slot(static_cast<int32_t>(frame_width),
                                      static_cast<int32_t>(frame_height));
     if (s == 0) return Outcome::failed;
-    FrameSlot& slot = frame_ring.slots[s];
+    FrameSlot& slot = display_frame_ring.slots[s];
     // Only changed cells are drawn, over a copy of the previous frame.
-    const FrameSlot& previous = frame_ring.slots[newest];
+    const FrameSlot& previous = display_frame_ring.slots[newest];
     if (valid && (newest == 0 || previous.pixels == nullptr ||
                   previous.frame_width != slot.frame_width ||
                   previous.frame_height != slot.frame_height))
@@ -350,8 +350,8 @@ void frame_size_of(const ScreenImage& page, PageKind kind) {
         w *= fw;
         h *= fh;
     }
-    frame_size_width.store(w, std::memory_order_relaxed);
-    frame_size_height.store(h, std::memory_order_relaxed);
+    display_frame_size_width.store(w, std::memory_order_relaxed);
+    display_frame_size_height.store(h, std::memory_order_relaxed);
 }
 
 // Answers a mode change that asks the composer to keep away.
@@ -366,7 +366,7 @@ void finish_call() {
     answer_handshake();
     int32_t expected = RT_AUTO_DISPLAY_LAST_FRAME;
     rt_control.auto_display.compare_exchange_strong(expected, RT_AUTO_DISPLAY_OFF);
-    frame_done.store(1);
+    display_frame_done.store(1);
 }
 
 }  // namespace
@@ -374,7 +374,7 @@ void finish_call() {
 void compose_frame() {
     answer_handshake();
     if (display_screen_hidden()) {
-        frame_done.store(1);
+        display_frame_done.store(1);
         return;
     }
     const ScreenImage* live = rt_pages.display.load(std::memory_order_acquire);
@@ -400,7 +400,7 @@ void compose_frame() {
     if (ring_full()) {
         // The display thread has not moved past any of the 64 frames; the
         // page is composed again once it has.
-        frame_done.store(1);
+        display_frame_done.store(1);
         return;
     }
 
@@ -417,8 +417,8 @@ void compose_frame() {
 
 void compose_frame_now() {
     if (rt_control.auto_display.load() != RT_AUTO_DISPLAY_OFF) {
-        frame_done.store(0);
-        while (frame_done.load() == 0 && !rt_control.stopping.load()) plat_sleep_ms(1);
+        display_frame_done.store(0);
+        while (display_frame_done.load() == 0 && !rt_control.stopping.load()) plat_sleep_ms(1);
     } else {
         compose_frame();
     }

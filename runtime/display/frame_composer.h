@@ -32,7 +32,7 @@ struct FrameRing {
     std::atomic<int32_t> newest_slot;       // last published (release store)
 };
 
-extern FrameRing frame_ring;
+extern FrameRing display_frame_ring;
 
 void compose_frame();
 

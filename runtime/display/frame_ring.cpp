@@ -9,7 +9,7 @@
 #include "platform/plat_process.h"
 #include "runtime/display/composer_internal.h"
 
-FrameRing frame_ring;
+FrameRing display_frame_ring;
 
 namespace {
 
@@ -40,23 +40,23 @@ void compose_set_alloc_hook(FrameAllocFunc alloc) {
 void* composer_alloc(size_t bytes) { return frame_alloc.load()(bytes); }
 
 void ring_free_spent() {
-    int32_t oldest = frame_ring.oldest_slot.load(std::memory_order_relaxed);
+    int32_t oldest = display_frame_ring.oldest_slot.load(std::memory_order_relaxed);
     if (oldest == 0) return;
-    const int32_t newest = frame_ring.newest_slot.load(std::memory_order_relaxed);
+    const int32_t newest = display_frame_ring.newest_slot.load(std::memory_order_relaxed);
     while (!is_protected(oldest, newest) &&
-           frame_ring.slots[oldest].consumed.load(std::memory_order_acquire)) {
-        FrameSlot& slot = frame_ring.slots[oldest];
+           display_frame_ring.slots[oldest].consumed.load(std::memory_order_acquire)) {
+        FrameSlot& slot = display_frame_ring.slots[oldest];
         std::free(slot.pixels);
         slot.pixels = nullptr;
         slot.content_serial = 0;
         oldest = frame_ring_next(oldest);
     }
-    frame_ring.oldest_slot.store(oldest, std::memory_order_release);
+    display_frame_ring.oldest_slot.store(oldest, std::memory_order_release);
 }
 
 bool ring_full() {
-    const int32_t oldest = frame_ring.oldest_slot.load(std::memory_order_relaxed);
-    const int32_t newest = frame_ring.newest_slot.load(std::memory_order_relaxed);
+    const int32_t oldest = display_frame_ring.oldest_slot.load(std::memory_order_relaxed);
+    const int32_t newest = display_frame_ring.newest_slot.load(std::memory_order_relaxed);
     return oldest != 0 && frame_ring_next(newest) == oldest;
 }
 
@@ -65,17 +65,17 @@ int32_t ring_take_slot(int32_t width, int32_t height) {
     const int64_t bytes = int64_t{width} * height * 4;
     if (bytes > INT32_MAX) return 0;
 
-    const int32_t newest = frame_ring.newest_slot.load(std::memory_order_relaxed);
-    int32_t oldest = frame_ring.oldest_slot.load(std::memory_order_relaxed);
+    const int32_t newest = display_frame_ring.newest_slot.load(std::memory_order_relaxed);
+    int32_t oldest = display_frame_ring.oldest_slot.load(std::memory_order_relaxed);
     const int32_t s = frame_ring_next(newest);
-    FrameSlot& slot = frame_ring.slots[s];
+    FrameSlot& slot = display_frame_ring.slots[s];
     // The ring-full check keeps the next slot free; a buffer here means the
     // bookkeeping is broken, and drawing over it could tear a shown frame.
     if (slot.pixels != nullptr) plat_exit(FRAME_RING_BROKEN_EXIT);
 
     uint32_t* buffer = nullptr;
     uint64_t content = 0;
-    FrameSlot& old = frame_ring.slots[oldest];
+    FrameSlot& old = display_frame_ring.slots[oldest];
     if (oldest != 0 && oldest != newest && old.pixels != nullptr &&
         old.consumed.load(std::memory_order_acquire) && old.byte_size == bytes) {
         buffer = old.pixels;
@@ -83,7 +83,7 @@ int32_t ring_take_slot(int32_t width, int32_t height) {
         old.pixels = nullptr;
         old.content_serial = 0;
         oldest = frame_ring_next(oldest);
-        frame_ring.oldest_slot.store(oldest, std::memory_order_release);
+        display_frame_ring.oldest_slot.store(oldest, std::memory_order_release);
     } else {
         buffer = static_cast<uint32_t*>(composer_alloc(static_cast<size_t>(bytes)));
         if (buffer == nullptr) return 0;
@@ -99,7 +99,7 @@ int32_t ring_take_slot(int32_t width, int32_t height) {
 }
 
 void ring_publish(int32_t s) {
-    frame_ring.newest_slot.store(s, std::memory_order_release);
-    if (frame_ring.oldest_slot.load(std::memory_order_relaxed) == 0)
-        frame_ring.oldest_slot.store(s, std::memory_order_release);
+    display_frame_ring.newest_slot.store(s, std::memory_order_release);
+    if (display_frame_ring.oldest_slot.load(std::memory_order_relaxed) == 0)
+        display_frame_ring.oldest_slot.store(s, std::memory_order_release);
 }

@@ -10,7 +10,7 @@ namespace {
 void release_before(int32_t oldest, int32_t newest) {
     int32_t s = oldest;
     for (int n = 0; n < FRAME_RING_SLOTS && s != newest; ++n) {
-        frame_ring.slots[s].consumed.store(1, std::memory_order_release);
+        display_frame_ring.slots[s].consumed.store(1, std::memory_order_release);
         s = frame_ring_next(s);
     }
 }
@@ -19,12 +19,12 @@ void release_before(int32_t oldest, int32_t newest) {
 
 FrameView frame_take(FramePresenter& p) {
     FrameView view;
-    const int32_t oldest = frame_ring.oldest_slot.load(std::memory_order_acquire);
+    const int32_t oldest = display_frame_ring.oldest_slot.load(std::memory_order_acquire);
     if (oldest == 0) return view;
-    const int32_t newest = frame_ring.newest_slot.load(std::memory_order_acquire);
+    const int32_t newest = display_frame_ring.newest_slot.load(std::memory_order_acquire);
     release_before(oldest, newest);
     if (rt_paused()) return view;
-    const FrameSlot& slot = frame_ring.slots[newest];
+    const FrameSlot& slot = display_frame_ring.slots[newest];
     if (slot.serial == p.shown_serial) return view;
     view.pixels = slot.pixels;
     view.width = slot.frame_width;
@@ -42,7 +42,7 @@ bool frame_row_changed(const FrameView& view, int32_t y) {
 
 void frame_presented(FramePresenter& p, const FrameView& view) {
     if (view.slot == 0) return;
-    frame_ring.slots[view.slot].presented.store(1);
+    display_frame_ring.slots[view.slot].presented.store(1);
     p.shown_serial = view.serial;
     p.shown_width = view.width;
     p.shown_height = view.height;

@@ -123,7 +123,7 @@ void key_press_locked(int32_t code) {
 
 void rt_key_press(int32_t code) {
     {
-        std::lock_guard<std::mutex> lock(key_state_mutex);
+        std::lock_guard<std::mutex> lock(input_key_state_mutex);
         key_press_locked(code);
     }
     // Set after the queue and ring updates, so a woken reader finds the key.
@@ -132,7 +132,7 @@ void rt_key_press(int32_t code) {
 
 void rt_key_release(int32_t code) {
     if (code == 0) code = KEY_CHAR_ZERO;
-    std::lock_guard<std::mutex> lock(key_state_mutex);
+    std::lock_guard<std::mutex> lock(input_key_state_mutex);
     held_remove_locked(code);
     key_queue_push_locked(-code);
     if (const KeyCodeRow* row = key_code_row_of(code); row && row->value[KEY_MODE_PLAIN] != 0) {
@@ -147,27 +147,27 @@ void rt_key_release(int32_t code) {
 }
 
 int32_t rt_key_is_down(int32_t code) {
-    std::lock_guard<std::mutex> lock(key_state_mutex);
+    std::lock_guard<std::mutex> lock(input_key_state_mutex);
     return held_contains_locked(code) ? 1 : 0;
 }
 
 void rt_held_add(int32_t code) {
-    std::lock_guard<std::mutex> lock(key_state_mutex);
+    std::lock_guard<std::mutex> lock(input_key_state_mutex);
     held_add_locked(code);
 }
 
 void rt_held_remove(int32_t code) {
-    std::lock_guard<std::mutex> lock(key_state_mutex);
+    std::lock_guard<std::mutex> lock(input_key_state_mutex);
     held_remove_locked(code);
 }
 
 void rt_update_shift_flags() {
-    std::lock_guard<std::mutex> lock(key_state_mutex);
+    std::lock_guard<std::mutex> lock(input_key_state_mutex);
     shift_flags_update_locked();
 }
 
 int32_t key_hit_queue_pop() {
-    std::lock_guard<std::mutex> lock(key_state_mutex);
+    std::lock_guard<std::mutex> lock(input_key_state_mutex);
     int32_t code = 0;
     return key_queue_pop_locked(&code) ? code : 0;
 }

@@ -7,18 +7,20 @@
 #include "runtime/core/conv_memory.h"
 #include "runtime/input/keyboard.h"
 
-KeyHitQueue key_hit_queue;
-HeldKeyList held_keys;
-ScanCodeBuffer scan_code_buffer{{}, 0, 0, -1};
-std::mutex key_state_mutex;
+KeyHitQueue input_key_hit_queue;
+HeldKeyList input_held_keys;
+std::mutex input_key_state_mutex;
 
 namespace {
+
+// The hardware make and break codes (this file only).
+ScanCodeBuffer scan_code_buffer{{}, 0, 0, -1};
 
 std::atomic_ref<uint8_t> conv_byte(uint32_t offset) { return std::atomic_ref<uint8_t>(rt_conv_memory[offset]); }
 
 int32_t held_index_locked(int32_t code) {
-    for (int32_t i = 0; i < held_keys.count; i++)
-        if (held_keys.codes[i] == code) return i;
+    for (int32_t i = 0; i < input_held_keys.count; i++)
+        if (input_held_keys.codes[i] == code) return i;
     return -1;
 }
 
@@ -39,35 +41,35 @@ bool held_contains_locked(int32_t code) { return held_index_locked(code) >= 0; }
 
 void held_add_locked(int32_t code) {
     if (held_index_locked(code) >= 0) return;
-    if (held_keys.count == held_keys.capacity) {
+    if (input_held_keys.count == input_held_keys.capacity) {
         // The list grows one element at a time; it only ever holds the keys
         // that are down at once. Without memory the key is not listed.
-        void* grown = std::realloc(held_keys.codes, sizeof(int32_t) * (held_keys.capacity + 1));
+        void* grown = std::realloc(input_held_keys.codes, sizeof(int32_t) * (input_held_keys.capacity + 1));
         if (!grown) return;
-        held_keys.codes = static_cast<int32_t*>(grown);
-        held_keys.capacity++;
+        input_held_keys.codes = static_cast<int32_t*>(grown);
+        input_held_keys.capacity++;
     }
-    held_keys.codes[held_keys.count++] = code;
+    input_held_keys.codes[input_held_keys.count++] = code;
 }
 
 void held_remove_locked(int32_t code) {
     int32_t i = held_index_locked(code);
     if (i < 0) return;
-    std::memmove(held_keys.codes + i, held_keys.codes + i + 1, sizeof(int32_t) * (held_keys.count - i - 1));
-    held_keys.count--;
+    std::memmove(input_held_keys.codes + i, input_held_keys.codes + i + 1, sizeof(int32_t) * (input_held_keys.count - i - 1));
+    input_held_keys.count--;
 }
 
 void key_queue_push_locked(int32_t code) {
-    uint32_t next = (key_hit_queue.write + 1) & KEY_HIT_QUEUE_MASK;
-    if (next == key_hit_queue.read) key_hit_queue.read = (key_hit_queue.read + 1) & KEY_HIT_QUEUE_MASK;
-    key_hit_queue.codes[key_hit_queue.write] = code;
-    key_hit_queue.write = next;
+    uint32_t next = (input_key_hit_queue.write + 1) & KEY_HIT_QUEUE_MASK;
+    if (next == input_key_hit_queue.read) input_key_hit_queue.read = (input_key_hit_queue.read + 1) & KEY_HIT_QUEUE_MASK;
+    input_key_hit_queue.codes[input_key_hit_queue.write] = code;
+    input_key_hit_queue.write = next;
 }
 
 bool key_queue_pop_locked(int32_t* code) {
-    if (key_hit_queue.read == key_hit_queue.write) return false;
-    *code = key_hit_queue.codes[key_hit_queue.read];
-    key_hit_queue.read = (key_hit_queue.read + 1) & KEY_HIT_QUEUE_MASK;
+    if (input_key_hit_queue.read == input_key_hit_queue.write) return false;
+    *code = input_key_hit_queue.codes[input_key_hit_queue.read];
+    input_key_hit_queue.read = (input_key_hit_queue.read + 1) & KEY_HIT_QUEUE_MASK;
     return true;
 }
 
@@ -84,7 +86,7 @@ void scan_code_append_locked(uint8_t byte) {
 }
 
 int32_t scan_code_read() {
-    std::lock_guard<std::mutex> lock(key_state_mutex);
+    std::lock_guard<std::mutex> lock(input_key_state_mutex);
     ScanCodeBuffer& b = scan_code_buffer;
     if (b.count == 0) return -1;
     uint8_t byte = b.bytes[b.start];
@@ -139,9 +141,9 @@ void key_ring_reset() {
 }
 
 void key_state_reset() {
-    std::lock_guard<std::mutex> lock(key_state_mutex);
-    key_hit_queue.read = key_hit_queue.write = 0;
-    held_keys.count = 0;
+    std::lock_guard<std::mutex> lock(input_key_state_mutex);
+    input_key_hit_queue.read = input_key_hit_queue.write = 0;
+    input_held_keys.count = 0;
     scan_code_buffer.start = scan_code_buffer.count = 0;
     scan_code_buffer.last = -1;
     key_ring_reset();

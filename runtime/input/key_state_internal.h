@@ -4,7 +4,7 @@
 //
 // The display thread and the frame thread both write the queue, the held-key
 // list and the scan-code buffer, and the program thread reads the queue, so
-// all three are guarded by key_state_mutex. The KeyRing has one producer (the
+// all three are guarded by input_key_state_mutex. The KeyRing has one producer (the
 // display thread) and one consumer (the program thread) and needs no lock:
 // the entry bytes are stored before the tail is published with a release
 // store, and read before the head is published likewise.
@@ -36,10 +36,9 @@ struct ScanCodeBuffer {
     int32_t last;   // most recently appended byte, -1 before the first
 };
 
-extern KeyHitQueue key_hit_queue;
-extern HeldKeyList held_keys;
-extern ScanCodeBuffer scan_code_buffer;
-extern std::mutex key_state_mutex;
+extern KeyHitQueue input_key_hit_queue;
+extern HeldKeyList input_held_keys;
+extern std::mutex input_key_state_mutex;
 
 // KeyRing geometry: head and tail are offsets from 0x400 and take the even
 // values 30 to 60; slot i holds the character at 0x400 + i, the scan code at
@@ -47,7 +46,7 @@ extern std::mutex key_state_mutex;
 constexpr uint8_t KEY_RING_FIRST = 30;
 constexpr uint8_t KEY_RING_END = 62;
 
-// The functions ending in _locked expect key_state_mutex to be held.
+// The functions ending in _locked expect input_key_state_mutex to be held.
 bool held_contains_locked(int32_t code);
 void held_add_locked(int32_t code);
 void held_remove_locked(int32_t code);

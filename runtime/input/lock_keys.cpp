@@ -26,7 +26,7 @@ void rt_poll_lock_keys() {
     PlatKeyState state = rt_read_key_state();
     if (!state.valid) return;
     {
-        std::lock_guard<std::mutex> lock(key_state_mutex);
+        std::lock_guard<std::mutex> lock(input_key_state_mutex);
         if (state.scroll_lock_on != held_contains_locked(KEY_SCROLL_LOCK_STATE)) {
             if (state.scroll_lock_on)
                 held_add_locked(KEY_SCROLL_LOCK_STATE);
@@ -61,8 +61,8 @@ void rt_keyboard_init() {
     // Num Lock found on while a Ctrl key is held would count as a pause
     // request; seeding only mirrors the keyboard, so it never pauses.
     if (!(paused_before & RT_PAUSED)) rt_control.paused.fetch_and(static_cast<uint8_t>(~RT_PAUSED));
-    std::lock_guard<std::mutex> lock(key_state_mutex);
+    std::lock_guard<std::mutex> lock(input_key_state_mutex);
     shift_flags_update_locked();
-    key_hit_queue.read = key_hit_queue.write;
+    input_key_hit_queue.read = input_key_hit_queue.write;
     key_ring_reset();
 }

@@ -9,7 +9,7 @@
 #include "runtime/screen/fonts_palettes.h"
 #include "runtime/screen/pages.h"
 
-MouseEventQueue mouse_queue;
+MouseEventQueue input_mouse_queue;
 
 namespace {
 
@@ -26,12 +26,12 @@ MouseMapping mapping;
 // Append one record: the newest record's buttons (changed by the caller
 // through the returned reference) unless the caller overwrites them.
 MouseEvent& append_locked() {
-    uint32_t old = mouse_queue.write;
+    uint32_t old = input_mouse_queue.write;
     uint32_t next = (old + 1) & kMask;
-    if (next == mouse_queue.read) mouse_queue.read = (mouse_queue.read + 1) & kMask;
-    MouseEvent& r = mouse_queue.records[next];
-    r = MouseEvent{mouse_queue.records[old].x, mouse_queue.records[old].y, mouse_queue.records[old].buttons, 0, 0};
-    mouse_queue.write = next;
+    if (next == input_mouse_queue.read) input_mouse_queue.read = (input_mouse_queue.read + 1) & kMask;
+    MouseEvent& r = input_mouse_queue.records[next];
+    r = MouseEvent{input_mouse_queue.records[old].x, input_mouse_queue.records[old].y, input_mouse_queue.records[old].buttons, 0, 0};
+    input_mouse_queue.write = next;
     return r;
 }
 
@@ -42,7 +42,7 @@ void append_at(int x, int y, uint32_t buttons) {
     r.buttons = buttons;
 }
 
-const MouseEvent& current_locked() { return mouse_queue.records[mouse_queue.read]; }
+const MouseEvent& current_locked() { return input_mouse_queue.records[input_mouse_queue.read]; }
 
 int32_t to_frame(int16_t window, float offset, float scale, int32_t max) {
     int32_t v = static_cast<int32_t>(std::floor((window - offset) * scale));
@@ -69,7 +69,7 @@ void rt_on_mouse_button(int32_t button, bool down, int32_t x, int32_t y) {
     if (button < MOUSE_BUTTON_LEFT || button > MOUSE_BUTTON_RIGHT) return;
     std::lock_guard<std::mutex> lock(mouse_mutex);
     uint32_t bit = 1u << button;
-    uint32_t buttons = mouse_queue.records[mouse_queue.write].buttons;
+    uint32_t buttons = input_mouse_queue.records[input_mouse_queue.write].buttons;
     append_at(x, y, down ? buttons | bit : buttons & ~bit);
 }
 
@@ -77,14 +77,14 @@ void rt_on_mouse_wheel(int32_t direction, int32_t x, int32_t y) {
     if (direction == 0) return;
     std::lock_guard<std::mutex> lock(mouse_mutex);
     uint32_t bit = direction > 0 ? 1u << 3 : 1u << 4;
-    uint32_t buttons = mouse_queue.records[mouse_queue.write].buttons;
+    uint32_t buttons = input_mouse_queue.records[input_mouse_queue.write].buttons;
     append_at(x, y, buttons | bit);
     append_at(x, y, buttons & ~bit);
 }
 
 void rt_on_mouse_motion(int32_t x, int32_t y) {
     std::lock_guard<std::mutex> lock(mouse_mutex);
-    uint32_t buttons = mouse_queue.records[mouse_queue.write].buttons;
+    uint32_t buttons = input_mouse_queue.records[input_mouse_queue.write].buttons;
     append_at(x, y, buttons);
     append_at(x, y, buttons);
 }
@@ -99,8 +99,8 @@ void rt_mouse_raw_move(int32_t dx, int32_t dy) {
 
 int32_t rt_mouse_input() {
     std::lock_guard<std::mutex> lock(mouse_mutex);
-    if (mouse_queue.read == mouse_queue.write) return 0;
-    mouse_queue.read = (mouse_queue.read + 1) & kMask;
+    if (input_mouse_queue.read == input_mouse_queue.write) return 0;
+    input_mouse_queue.read = (input_mouse_queue.read + 1) & kMask;
     return -1;
 }
 
@@ -159,12 +159,12 @@ void rt_mouse_set_mapping(float offset_x, float offset_y, float scale_x, float s
 
 MouseEvent mouse_record(uint32_t index) {
     std::lock_guard<std::mutex> lock(mouse_mutex);
-    return mouse_queue.records[index & kMask];
+    return input_mouse_queue.records[index & kMask];
 }
 
 void mouse_queue_reset() {
     std::lock_guard<std::mutex> lock(mouse_mutex);
-    mouse_queue.write = mouse_queue.read = 0;
-    mouse_queue.records[0] = MouseEvent{};
+    input_mouse_queue.write = input_mouse_queue.read = 0;
+    input_mouse_queue.records[0] = MouseEvent{};
     mapping = MouseMapping{};
 }

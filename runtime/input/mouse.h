@@ -29,7 +29,7 @@ struct MouseEventQueue {
     uint32_t read;
 };
 
-extern MouseEventQueue mouse_queue;
+extern MouseEventQueue input_mouse_queue;
 
 // Reading, on the program thread.
 // Move to the next unread record: -1 when there was one, 0 when none.

@@ -83,43 +83,6 @@ PlatKeyState term_key_state() {
     return s;
 }
 
-// Characters typed with Shift on the PC keyboard, beside the capitals.
-bool shifted_character(int32_t ch) {
-    if (ch >= 'A' && ch <= 'Z') return true;
-    for (const char* p = "~!@#$%^&*()_+{}|:\"<>?"; *p; ++p)
-        if (ch == *p) return true;
-    return false;
-}
-
-void press_and_release(int32_t code) {
-    rt_key_press(code);
-    rt_key_release(code);
-}
-
-// A decoded key to the runtime, as a keyboard delivers it: the modifiers
-// pressed around it, then a press and an immediate release.
-void deliver_key(const TermKey& key) {
-    if (key.code == KEY_BREAK || key.code == KEY_PAUSE) {
-        rt_window_hook(HOOK_PAUSE_BREAK, key.code, 1);
-        rt_window_hook(HOOK_PAUSE_BREAK, key.code, -1);
-        return;
-    }
-    int32_t mods = key.modifiers;
-    if (key.code <= 0xFF && shifted_character(key.code)) mods |= KEY_MOD_SHIFT;
-    const struct {
-        int32_t bit, code;
-    } modifier_keys[] = {
-        {KEY_MOD_SHIFT, KEY_LEFT_SHIFT},
-        {KEY_MOD_CTRL, KEY_LEFT_CTRL},
-        {KEY_MOD_ALT, KEY_LEFT_ALT},
-    };
-    for (const auto& m : modifier_keys)
-        if (mods & m.bit) rt_key_press(m.code);
-    press_and_release(key.code);
-    for (int i = 2; i >= 0; --i)
-        if (mods & modifier_keys[i].bit) rt_key_release(modifier_keys[i].code);
-}
-
 void close_dialog(PlatMsgBoxResult answer) {
     std::lock_guard<std::mutex> lock(dialog_mutex);
     if (!dialog_open) return;
@@ -148,7 +111,7 @@ void handle_keys(Loop& loop, const std::vector<TermKey>& keys) {
                 continue;
             }
         }
-        deliver_key(key);
+        term_deliver_key(key);
     }
 }
 

@@ -1,8 +1,10 @@
-// The key decoder. A sequence is decoded only once it is complete, so a read
-// that stops in the middle of one leaves it waiting for the next read.
+// The key decoder and the delivery of its keys. A sequence is decoded only
+// once it is complete, so a read that stops in the middle of one leaves it
+// waiting for the next read.
 #include "runtime/terminal/term_keys.h"
 #include <algorithm>
 #include <cstring>
+#include "runtime/input/keyboard.h"
 #include "runtime/terminal/term_charset.h"
 
 namespace {
@@ -249,3 +251,38 @@ void term_keys_feed(TermKeyDecoder& d, const uint8_t* bytes, size_t size, std::v
 }
 
 void term_keys_flush(TermKeyDecoder& d, std::vector<TermKey>& out) { decode(d, out, true); }
+
+namespace {
+
+// Characters typed with Shift on the PC keyboard, beside the capitals.
+bool shifted_character(int32_t ch) {
+    if (ch >= 'A' && ch <= 'Z') return true;
+    for (const char* p = "~!@#$%^&*()_+{}|:\"<>?"; *p; ++p)
+        if (ch == *p) return true;
+    return false;
+}
+
+}  // namespace
+
+void term_deliver_key(const TermKey& key) {
+    if (key.code == KEY_BREAK || key.code == KEY_PAUSE) {
+        rt_window_hook(HOOK_PAUSE_BREAK, key.code, 1);
+        rt_window_hook(HOOK_PAUSE_BREAK, key.code, -1);
+        return;
+    }
+    int32_t mods = key.modifiers;
+    if (key.code <= 0xFF && shifted_character(key.code)) mods |= KEY_MOD_SHIFT;
+    const struct {
+        int32_t bit, code;
+    } modifier_keys[] = {
+        {KEY_MOD_SHIFT, KEY_LEFT_SHIFT},
+        {KEY_MOD_CTRL, KEY_LEFT_CTRL},
+        {KEY_MOD_ALT, KEY_LEFT_ALT},
+    };
+    for (const auto& m : modifier_keys)
+        if (mods & m.bit) rt_key_press(m.code);
+    rt_key_press(key.code);
+    rt_key_release(key.code);
+    for (int i = 2; i >= 0; --i)
+        if (mods & modifier_keys[i].bit) rt_key_release(modifier_keys[i].code);
+}

@@ -1,7 +1,8 @@
 // The key decoder: the bytes a terminal sends for keys (characters as UTF-8,
 // control characters, the xterm escape sequences and their common variants)
-// turned into the runtime's key codes, with the modifiers held around them.
-// Ctrl+C is the Break key and Ctrl+S the Pause key.
+// turned into the runtime's key codes, with the modifiers held around them,
+// and their delivery to the runtime. Ctrl+C is the Break key and Ctrl+S the
+// Pause key.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -35,3 +36,9 @@ void term_keys_feed(TermKeyDecoder& decoder, const uint8_t* bytes, size_t size, 
 void term_keys_flush(TermKeyDecoder& decoder, std::vector<TermKey>& out);
 
 inline bool term_keys_waiting(const TermKeyDecoder& decoder) { return decoder.count > 0; }
+
+// Hands a decoded key to the runtime as a keyboard delivers it: the
+// modifiers pressed around it (Shift too for a character typed with Shift on
+// the PC keyboard), then a press and an immediate release. Pause and Break
+// go through the runtime's front-end event.
+void term_deliver_key(const TermKey& key);

@@ -130,9 +130,9 @@ TEST(HeadlessRuntime, StartUpStateAndThreads) {
     for (const char* name : {"program", "frame", "event"}) EXPECT_EQ(names.count(name), 1u) << name;
 
     // The frame thread counts frames and composes them while display is automatic.
-    int frames = frame_count.load();
-    ASSERT_TRUE(harness_wait_until([frames] { return frame_count.load() >= frames + 3; }));
-    EXPECT_NE(frame_ring.newest_slot.load(), 0) << "a frame of the start-up screen was published";
+    int frames = display_frame_count.load();
+    ASSERT_TRUE(harness_wait_until([frames] { return display_frame_count.load() >= frames + 3; }));
+    EXPECT_NE(display_frame_ring.newest_slot.load(), 0) << "a frame of the start-up screen was published";
 
     harness_request_exit();
     EXPECT_EQ(harness_wait_exit(), 0);
@@ -222,8 +222,8 @@ TEST(HeadlessRuntime, WithAnExitTrapCloseRequestsAreLeftToTheProgram) {
     ASSERT_TRUE(harness_wait_until([] { return progress.load() == 1; }));
     rt_window_hook(1, 0, 0);
     ASSERT_TRUE(harness_wait_until([] { return progress.load() == 2; }));
-    int frames = frame_count.load();
-    ASSERT_TRUE(harness_wait_until([frames] { return frame_count.load() >= frames + 3; }));
+    int frames = display_frame_count.load();
+    ASSERT_TRUE(harness_wait_until([frames] { return display_frame_count.load() >= frames + 3; }));
     EXPECT_FALSE(harness_exited()) << "several frame passes saw the request and left it alone";
     go = 1;
     EXPECT_EQ(harness_wait_exit(), 0);
@@ -253,9 +253,9 @@ TEST(HeadlessRuntime, DisplayHandsTheFirstFrameToTheFrameThreadThenComposesItsel
     start_with([] {
         rt_display();  // automatic display: the frame thread composes this one
         auto_after_first = rt_control.auto_display.load();
-        frame_done = 0;
+        display_frame_done = 0;
         rt_display();  // now on this thread
-        done_after_second = frame_done.load();
+        done_after_second = display_frame_done.load();
         rt_auto_display();
         auto_after_switch_back = rt_control.auto_display.load();
         progress = 1;
@@ -266,8 +266,8 @@ TEST(HeadlessRuntime, DisplayHandsTheFirstFrameToTheFrameThreadThenComposesItsel
     EXPECT_EQ(done_after_second, 1);
     EXPECT_EQ(auto_after_switch_back, 1);
     // Automatic again: the frame thread composes on its own.
-    int frames = frame_count.load();
-    ASSERT_TRUE(harness_wait_until([frames] { return frame_count.load() >= frames + 2; }));
+    int frames = display_frame_count.load();
+    ASSERT_TRUE(harness_wait_until([frames] { return display_frame_count.load() >= frames + 2; }));
     harness_request_exit();
     EXPECT_EQ(harness_wait_exit(), 0);
 }

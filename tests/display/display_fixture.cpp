@@ -17,12 +17,12 @@ void screen_setup(int32_t mode) {
 
 ScreenImage* display_page() { return rt_pages.display.load(); }
 
-int32_t newest_slot() { return frame_ring.newest_slot.load(); }
+int32_t newest_slot() { return display_frame_ring.newest_slot.load(); }
 
 std::vector<uint32_t> newest_frame() {
     const int32_t s = newest_slot();
     if (s == 0) return {};
-    const FrameSlot& slot = frame_ring.slots[s];
+    const FrameSlot& slot = display_frame_ring.slots[s];
     return std::vector<uint32_t>(slot.pixels,
                                  slot.pixels + size_t(slot.frame_width) * slot.frame_height);
 }
@@ -31,7 +31,7 @@ int32_t consume_frames() {
     static FramePresenter presenter;
     const FrameView view = frame_take(presenter);
     if (view.pixels != nullptr) frame_presented(presenter, view);
-    return frame_ring.oldest_slot.load() == 0 ? 0 : newest_slot();
+    return display_frame_ring.oldest_slot.load() == 0 ? 0 : newest_slot();
 }
 
 bool compose_publishes() {
@@ -42,7 +42,7 @@ bool compose_publishes() {
 
 int32_t allocated_slots() {
     int32_t n = 0;
-    for (int32_t s = 1; s <= FRAME_RING_SLOTS; ++s) n += frame_ring.slots[s].pixels != nullptr;
+    for (int32_t s = 1; s <= FRAME_RING_SLOTS; ++s) n += display_frame_ring.slots[s].pixels != nullptr;
     return n;
 }
 
@@ -96,7 +96,7 @@ void put_cell(ScreenImage* page, int32_t col, int32_t row, uint8_t c, uint8_t a)
     page->data[(row * page->width + col) * 2 + 1] = a;
 }
 
-void set_blink(bool on) { frame_count.store(on ? 8 : 0); }
+void set_blink(bool on) { display_frame_count.store(on ? 8 : 0); }
 
 ::testing::AssertionResult same_frame(const std::vector<uint32_t>& actual,
                                       const std::vector<uint32_t>& expected, int32_t width) {

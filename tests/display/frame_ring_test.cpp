@@ -39,15 +39,15 @@ void* counting_alloc(size_t bytes) {
 TEST(FrameRing, FullRingComposesNothingUntilTheDisplayMovesOn) {
     screen_setup(12);
     for (int n = 0; n < 64; ++n) compose_new_picture(n);
-    EXPECT_EQ(frame_ring.oldest_slot.load(), 1);
+    EXPECT_EQ(display_frame_ring.oldest_slot.load(), 1);
     EXPECT_EQ(newest_slot(), 64);
     EXPECT_EQ(allocated_slots(), 64);
 
     fill_page(7);
     rt_control.auto_display.store(-1);
-    frame_done.store(0);
+    display_frame_done.store(0);
     EXPECT_FALSE(compose_publishes());
-    EXPECT_EQ(frame_done.load(), 1);
+    EXPECT_EQ(display_frame_done.load(), 1);
     // Without the end-of-call step: the last automatic frame is still wanted.
     EXPECT_EQ(rt_control.auto_display.load(), -1);
 
@@ -64,16 +64,16 @@ TEST(FrameRing, ConsumedSlotsAreFreedButTheFourNewestStay) {
     consume_frames();  // slots 1 to 9 consumed, 10 presented
     compose_new_picture(10);
     // Slots 1 to 6 freed (one buffer moved to the new slot 11); 7 to 11 left.
-    EXPECT_EQ(frame_ring.oldest_slot.load(), 8);
-    for (int32_t s = 1; s <= 7; ++s) EXPECT_EQ(frame_ring.slots[s].pixels, nullptr) << s;
-    for (int32_t s = 8; s <= 11; ++s) EXPECT_NE(frame_ring.slots[s].pixels, nullptr) << s;
+    EXPECT_EQ(display_frame_ring.oldest_slot.load(), 8);
+    for (int32_t s = 1; s <= 7; ++s) EXPECT_EQ(display_frame_ring.slots[s].pixels, nullptr) << s;
+    for (int32_t s = 8; s <= 11; ++s) EXPECT_NE(display_frame_ring.slots[s].pixels, nullptr) << s;
 }
 
 TEST(FrameRing, UnconsumedFramesAreNeverFreed) {
     screen_setup(12);
     for (int n = 0; n < 10; ++n) compose_new_picture(n);
     for (int n = 10; n < 20; ++n) compose_new_picture(n);
-    EXPECT_EQ(frame_ring.oldest_slot.load(), 1);
+    EXPECT_EQ(display_frame_ring.oldest_slot.load(), 1);
     EXPECT_EQ(allocated_slots(), 20);
 }
 
@@ -108,7 +108,7 @@ TEST(FrameRing, UnallocatableFrameIsSkippedAndComposedLater) {
     EXPECT_FALSE(compose_publishes());
     EXPECT_EQ(newest_slot(), before);
     EXPECT_EQ(rt_control.auto_display.load(), 0) << "rt_display must not hang";
-    EXPECT_EQ(frame_done.load(), 1);
+    EXPECT_EQ(display_frame_done.load(), 1);
     EXPECT_FALSE(compose_publishes());
 
     fail_allocations.store(false);
@@ -194,7 +194,7 @@ TEST(FrameRing, DisplayThreadAtRandomPaceSeesOnlyWholeFramesInOrder) {
     EXPECT_EQ(exit_status.load(), -1);
     // Everything left is between oldest and newest.
     EXPECT_LE(allocated_slots(), FRAME_RING_SLOTS);
-    const int32_t oldest = frame_ring.oldest_slot.load();
+    const int32_t oldest = display_frame_ring.oldest_slot.load();
     int32_t held = 1;
     for (int32_t s = oldest; s != newest_slot(); s = frame_ring_next(s)) ++held;
     EXPECT_EQ(allocated_slots(), held);

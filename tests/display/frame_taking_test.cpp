@@ -63,7 +63,7 @@ TEST_F(FrameTaking, AHandedFrameStaysIntactUntilTheNextTakeWhileTheComposerRecyc
     for (int n = 0; n < 20; ++n) {
         paint_rows(0, 480, uint8_t(6 + n % 4));
         ASSERT_TRUE(compose_publishes()) << n;
-        ASSERT_EQ(frame_ring.slots[held.slot].pixels, held.pixels) << "the held buffer was taken away at " << n;
+        ASSERT_EQ(display_frame_ring.slots[held.slot].pixels, held.pixels) << "the held buffer was taken away at " << n;
         ASSERT_EQ(0, std::memcmp(held.pixels, snapshot.data(), snapshot.size() * 4)) << "drawn over at " << n;
     }
     // The held frame was not presented: the next take still hands the newest.
@@ -76,7 +76,7 @@ TEST_F(FrameTaking, AHandedFrameStaysIntactUntilTheNextTakeWhileTheComposerRecyc
         paint_rows(0, 480, uint8_t(1 + n % 2));
         ASSERT_TRUE(compose_publishes());
     }
-    EXPECT_EQ(frame_ring.slots[held.slot].pixels, nullptr) << "the released frame's buffer stays held";
+    EXPECT_EQ(display_frame_ring.slots[held.slot].pixels, nullptr) << "the released frame's buffer stays held";
 }
 
 TEST_F(FrameTaking, NothingIsHandedTwiceAndNothingBeforeTheFirstFrame) {
@@ -87,7 +87,7 @@ TEST_F(FrameTaking, NothingIsHandedTwiceAndNothingBeforeTheFirstFrame) {
     EXPECT_EQ(changed_rows(first).size(), 480u) << "a presenter that showed nothing gets every row";
     frame_presented(presenter, first);
     EXPECT_EQ(frame_take(presenter).pixels, nullptr);
-    EXPECT_EQ(frame_ring.slots[first.slot].presented.load(), 1);
+    EXPECT_EQ(display_frame_ring.slots[first.slot].presented.load(), 1);
 }
 
 TEST_F(FrameTaking, TheRowsChangedSinceThePresentedFrameAreNamedOverSkippedFrames) {

@@ -1,6 +1,6 @@
 // Frames of palette pages (the game's mode 12) and 32-bit pages: what a
 // frame holds, when a new one is published and when not, and the end-of-call
-// hand-overs (frame_done, auto_display, the mode-change hand-shake).
+// hand-overs (display_frame_done, auto_display, the mode-change hand-shake).
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
@@ -26,12 +26,12 @@ ScreenImage* mode12_with_marks() {
 TEST(PaletteFrame, FrameIsThePageThroughItsPalette) {
     ScreenImage* page = mode12_with_marks();
     ASSERT_TRUE(compose_publishes());
-    const FrameSlot& slot = frame_ring.slots[newest_slot()];
+    const FrameSlot& slot = display_frame_ring.slots[newest_slot()];
     EXPECT_EQ(slot.frame_width, 640);
     EXPECT_EQ(slot.frame_height, 480);
     EXPECT_EQ(slot.byte_size, 640 * 480 * 4);
-    EXPECT_EQ(frame_size_width.load(), 640);
-    EXPECT_EQ(frame_size_height.load(), 480);
+    EXPECT_EQ(display_frame_size_width.load(), 640);
+    EXPECT_EQ(display_frame_size_height.load(), 480);
     const std::vector<uint32_t> frame = newest_frame();
     for (size_t i = 0; i < frame.size(); ++i)
         ASSERT_EQ(frame[i], page->palette[page->data[i]]) << "pixel " << i;
@@ -73,11 +73,11 @@ TEST(PaletteFrame, UnchangedPageIsNotComposedAgain) {
     ASSERT_TRUE(compose_publishes());
     const int32_t first = newest_slot();
     for (int i = 0; i < 5; ++i) {
-        frame_done.store(0);
+        display_frame_done.store(0);
         rt_control.auto_display.store(-1);
         EXPECT_FALSE(compose_publishes());
         // The call still ends: rt_display's wait and the full-screen wait end.
-        EXPECT_EQ(frame_done.load(), 1);
+        EXPECT_EQ(display_frame_done.load(), 1);
         EXPECT_EQ(rt_control.auto_display.load(), 0);
     }
     EXPECT_EQ(newest_slot(), first);
@@ -185,16 +185,16 @@ TEST(PaletteFrame, ScreenStatementForcesANewFrame) {
 TEST(PaletteFrame, ModeChangeAlwaysComposesTheNewPage) {
     screen_setup(0);
     ASSERT_TRUE(compose_publishes());
-    EXPECT_EQ(frame_ring.slots[newest_slot()].frame_width, 640);
-    EXPECT_EQ(frame_ring.slots[newest_slot()].frame_height, 400);
+    EXPECT_EQ(display_frame_ring.slots[newest_slot()].frame_width, 640);
+    EXPECT_EQ(display_frame_ring.slots[newest_slot()].frame_height, 400);
     consume_frames();
     rt_screen(12, 0, 0, 1);
     ASSERT_TRUE(compose_publishes());
-    EXPECT_EQ(frame_ring.slots[newest_slot()].frame_height, 480);
+    EXPECT_EQ(display_frame_ring.slots[newest_slot()].frame_height, 480);
     consume_frames();
     rt_screen(0, 0, 0, 1);
     ASSERT_TRUE(compose_publishes());
-    EXPECT_EQ(frame_ring.slots[newest_slot()].frame_height, 400);
+    EXPECT_EQ(display_frame_ring.slots[newest_slot()].frame_height, 400);
 }
 
 TEST(TruecolourFrame, EveryCallCopiesThePageUnchanged) {
@@ -206,8 +206,8 @@ TEST(TruecolourFrame, EveryCallCopiesThePageUnchanged) {
     for (int i = 0; i < 15; ++i) pixels[i] = 0x80000000u + uint32_t(i) * 0x010203u;
     rt_pages.display.store(image);
     ASSERT_TRUE(compose_publishes());
-    EXPECT_EQ(frame_ring.slots[newest_slot()].frame_width, 5);
-    EXPECT_EQ(frame_ring.slots[newest_slot()].frame_height, 3);
+    EXPECT_EQ(display_frame_ring.slots[newest_slot()].frame_width, 5);
+    EXPECT_EQ(display_frame_ring.slots[newest_slot()].frame_height, 3);
     EXPECT_EQ(newest_frame(), std::vector<uint32_t>(pixels, pixels + 15));
     consume_frames();
     EXPECT_TRUE(compose_publishes());
@@ -216,9 +216,9 @@ TEST(TruecolourFrame, EveryCallCopiesThePageUnchanged) {
 TEST(ComposeCall, HiddenScreenComposesNothing) {
     mode12_with_marks();
     display_set_screen_hidden(true);
-    frame_done.store(0);
+    display_frame_done.store(0);
     EXPECT_FALSE(compose_publishes());
-    EXPECT_EQ(frame_done.load(), 1);
+    EXPECT_EQ(display_frame_done.load(), 1);
     display_set_screen_hidden(false);
     EXPECT_TRUE(compose_publishes());
 }
@@ -227,10 +227,10 @@ TEST(ComposeCall, ModeChangeHandshakeKeepsTheComposerAway) {
     mode12_with_marks();
     rt_screen_handshake.store(1);  // the screen statement asks
     rt_control.auto_display.store(-1);
-    frame_done.store(0);
+    display_frame_done.store(0);
     EXPECT_FALSE(compose_publishes());
     EXPECT_EQ(rt_screen_handshake.load(), 2);
-    EXPECT_EQ(frame_done.load(), 1);
+    EXPECT_EQ(display_frame_done.load(), 1);
     EXPECT_EQ(rt_control.auto_display.load(), 0);
     EXPECT_FALSE(compose_publishes());  // still fenced while the word is 2
     EXPECT_EQ(rt_screen_handshake.load(), 2);
@@ -254,9 +254,9 @@ TEST(ComposeCall, NoDisplayPageComposesNothing) {
     rt_pages.display.store(nullptr);
     rt_control.auto_display.store(-1);
     EXPECT_FALSE(compose_publishes());
-    EXPECT_EQ(frame_done.load(), 1);
+    EXPECT_EQ(display_frame_done.load(), 1);
     EXPECT_EQ(rt_control.auto_display.load(), 0);
-    EXPECT_EQ(frame_ring.oldest_slot.load(), 0);
+    EXPECT_EQ(display_frame_ring.oldest_slot.load(), 0);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(TextFrame, FontsOfEveryHeightAndWidth) {
         rt_prev_frame_valid.store(0);
         set_blink(false);
         ASSERT_TRUE(compose_publishes()) << "font " << c.font;
-        const FrameSlot& slot = frame_ring.slots[newest_slot()];
+        const FrameSlot& slot = display_frame_ring.slots[newest_slot()];
         EXPECT_EQ(slot.frame_width, c.frame_width) << "font " << c.font;
         EXPECT_EQ(slot.frame_height, c.frame_height) << "font " << c.font;
         EXPECT_TRUE(same_frame(newest_frame(), reference_text_frame(page, false, -1, -1, -1, -1),
@@ -105,7 +105,7 @@ TEST(TextFrame, BlinkingCharactersAndTheCursorShowInOppositePhases) {
     consume_frames();
 
     // Nothing changes within a phase.
-    frame_count.store(frame_count.load() + 1);
+    display_frame_count.store(display_frame_count.load() + 1);
     EXPECT_FALSE(compose_publishes());
 }
 

@@ -80,9 +80,9 @@ protected:
     void new_frame() {
         ScreenImage* page = rt_pages.display.load();
         page->data[0] = uint8_t((page->data[0] + 1) & 15);
-        const int32_t before = frame_ring.newest_slot.load();
+        const int32_t before = display_frame_ring.newest_slot.load();
         compose_frame();
-        ASSERT_NE(frame_ring.newest_slot.load(), before);
+        ASSERT_NE(display_frame_ring.newest_slot.load(), before);
     }
 
     // The colour the window shows at x, y (0xRRGGBB), read back from the X
@@ -144,7 +144,7 @@ TEST_F(WindowCallbacks, FirstFrameSnapsTheWindowAndDrawsAtItsSize) {
     EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), 640);
     EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), 480);
     EXPECT_EQ(page_point(5000, 5000), std::make_pair(639, 479)) << "clamped to the frame";
-    EXPECT_EQ(frame_ring.slots[frame_ring.newest_slot.load()].presented.load(), 1);
+    EXPECT_EQ(display_frame_ring.slots[display_frame_ring.newest_slot.load()].presented.load(), 1);
 }
 
 TEST_F(WindowCallbacks, OnlyNewFramesAreDrawn) {
@@ -284,13 +284,13 @@ TEST_F(WindowCallbacks, HiddenScreenIsUnmappedAndComposesNothing) {
     rt_screen_hide();
     EXPECT_TRUE(pump_until([&] { return run_command(visible).empty(); }));
     rt_pages.display.load()->data[5] = 9;
-    const int32_t newest = frame_ring.newest_slot.load();
+    const int32_t newest = display_frame_ring.newest_slot.load();
     compose_frame();
-    EXPECT_EQ(frame_ring.newest_slot.load(), newest);
+    EXPECT_EQ(display_frame_ring.newest_slot.load(), newest);
     rt_screen_show();
     EXPECT_TRUE(pump_until([&] { return !run_command(visible).empty(); }));
     compose_frame();
-    EXPECT_NE(frame_ring.newest_slot.load(), newest);
+    EXPECT_NE(display_frame_ring.newest_slot.load(), newest);
 }
 
 }  // namespace

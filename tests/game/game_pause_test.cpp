@@ -35,8 +35,8 @@ TEST(GamePause, PauseHoldsTheCommandAndTheResumingKeyIsNotTyped) {
     ASSERT_TRUE(held_in_pause());
     // No pass is drawn while paused, even with the clock running.
     uint64_t paused_at = game_frame_number();
-    int32_t frames = frame_count.load();
-    ASSERT_TRUE(harness_wait_until([&] { return frame_count.load() >= frames + 4; }));
+    int32_t frames = display_frame_count.load();
+    ASSERT_TRUE(harness_wait_until([&] { return display_frame_count.load() >= frames + 4; }));
     EXPECT_EQ(game_frame_number(), paused_at);
 
     game_type("x");  // only lets the game go on

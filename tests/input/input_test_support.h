@@ -1,16 +1,17 @@
 // Helpers shared by the input tests: a clean keyboard state, feeding key
-// events as the window delivers them, and draining the queue and the ring.
+// events as freeglut reports them to the window (through its translation),
+// and draining the queue and the ring.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
-#include "runtime/window/glut_events.h"
 #include "runtime/core/control.h"
 #include "runtime/core/conv_memory.h"
 #include "runtime/input/key_state_internal.h"
 #include "runtime/input/keyboard.h"
+#include "runtime/window/glut_events.h"
 
 // GLUT special-key numbers used by the tests.
 // freeglut's number of the keypad's Delete key (GLUT_KEY_DELETE).
@@ -72,8 +73,8 @@ inline std::vector<RingEntry> drain_ring() {
 }
 
 inline std::vector<int32_t> held_codes() {
-    std::lock_guard<std::mutex> lock(key_state_mutex);
-    return std::vector<int32_t>(held_keys.codes, held_keys.codes + held_keys.count);
+    std::lock_guard<std::mutex> lock(input_key_state_mutex);
+    return std::vector<int32_t>(input_held_keys.codes, input_held_keys.codes + input_held_keys.count);
 }
 
 struct ShiftFlags {

@@ -99,8 +99,8 @@ TEST_F(KeyBufferTest, TwoWritersAndAReaderLoseNothing) {
     seen.reserve(4 * kRounds);
 
     auto queued = [] {
-        std::lock_guard<std::mutex> lock(key_state_mutex);
-        return (key_hit_queue.write - key_hit_queue.read) & KEY_HIT_QUEUE_MASK;
+        std::lock_guard<std::mutex> lock(input_key_state_mutex);
+        return (input_key_hit_queue.write - input_key_hit_queue.read) & KEY_HIT_QUEUE_MASK;
     };
     // Writers stay well inside the queue's capacity: nothing may be dropped.
     auto wait_for_room = [&] {
@@ -153,7 +153,7 @@ TEST_F(KeyBufferTest, TwoWritersAndAReaderLoseNothing) {
         ASSERT_EQ(locks[2 * i + 1], -KEY_CAPS_LOCK_STATE) << i;
     }
     EXPECT_TRUE(held_codes().empty());
-    EXPECT_LE(held_keys.capacity, 2) << "one slot per key held at once";
+    EXPECT_LE(input_held_keys.capacity, 2) << "one slot per key held at once";
 }
 
 }  // namespace

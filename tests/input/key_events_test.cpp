@@ -177,7 +177,7 @@ TEST_F(KeyEventTest, ReleaseOfAKeyNeverPressedChangesNothing) {
 TEST_F(KeyEventTest, AutoRepeatQueuesEveryPressButListsTheKeyOnce) {
     for (int i = 0; i < 100; i++) feed({char_down('k')});
     EXPECT_EQ(held_codes(), std::vector<int32_t>{'k'});
-    EXPECT_EQ(held_keys.capacity, 1) << "repeats must not grow the list";
+    EXPECT_EQ(input_held_keys.capacity, 1) << "repeats must not grow the list";
     EXPECT_EQ(drain_queue(), std::vector<int32_t>(100, 'k'));
     EXPECT_EQ(drain_ring().size(), 15u);
     feed({char_up('k')});

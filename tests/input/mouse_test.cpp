@@ -24,7 +24,7 @@ std::ostream& operator<<(std::ostream& os, const Rec& r) {
 // The records after `from` up to and including the write index.
 std::vector<Rec> records_after(uint32_t from) {
     std::vector<Rec> out;
-    for (uint32_t i = from; i != mouse_queue.write;) {
+    for (uint32_t i = from; i != input_mouse_queue.write;) {
         i = (i + 1) & (MOUSE_QUEUE_SIZE - 1);
         MouseEvent e = mouse_record(i);
         out.push_back({e.x, e.y, e.buttons, e.move_x, e.move_y});
@@ -86,10 +86,10 @@ TEST_F(MouseTest, RawMovementThroughTheWindowHook) {
 
 TEST_F(MouseTest, FullQueueLosesTheOldestUnreadRecord) {
     for (int i = 1; i <= MOUSE_QUEUE_SIZE - 1; i++) window_mouse_button(GLUT_LEFT_BUTTON, i % 2 ? GLUT_DOWN : GLUT_UP, i, 0);
-    EXPECT_EQ(mouse_queue.read, 0u) << "65535 unread records still fit";
+    EXPECT_EQ(input_mouse_queue.read, 0u) << "65535 unread records still fit";
     window_mouse_button(GLUT_LEFT_BUTTON, GLUT_DOWN, 65536, 0);
-    EXPECT_EQ(mouse_queue.read, 1u);
-    EXPECT_EQ(mouse_queue.write, 0u);
+    EXPECT_EQ(input_mouse_queue.read, 1u);
+    EXPECT_EQ(input_mouse_queue.write, 0u);
     // Reading now starts after the lost record 1: with x 2.
     EXPECT_EQ(rt_mouse_input(), -1);
     EXPECT_EQ(rt_mouse_x(), 2);

@@ -185,7 +185,7 @@ FrameText game_screen() {
 uint64_t game_frame_number() {
     DriverState& d = driver();
     std::lock_guard<std::mutex> lock(d.frame_mutex);
-    int32_t newest = frame_ring.newest_slot.load(std::memory_order_acquire);
+    int32_t newest = display_frame_ring.newest_slot.load(std::memory_order_acquire);
     if (newest == 0) return 0;
     return d.frame_number + (d.slot == 0 ? 1 : slots_between(d.slot, newest));
 }
@@ -249,8 +249,8 @@ bool game_wait_settled(int timeout_ms) {
         },
         timeout_ms);
     if (!waiting) return false;
-    int32_t counted = frame_count.load();
-    return harness_wait_until([counted] { return frame_count.load() >= counted + 2; }, timeout_ms);
+    int32_t counted = display_frame_count.load();
+    return harness_wait_until([counted] { return display_frame_count.load() >= counted + 2; }, timeout_ms);
 }
 
 bool game_wait_program_sleeping(int timeout_ms) {

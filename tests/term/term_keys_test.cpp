@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "runtime/terminal/term_keys.h"
+#include "tests/input/input_test_support.h"
 
 namespace {
 
@@ -163,6 +164,64 @@ TEST(TermKeyDecoder, AnEndlessParameterListDoesNotStallTheDecoder) {
     std::vector<TermKey> keys = decode_all(bytes);
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.back(), ch('e'));
+}
+
+
+// The two translations agree: a key typed in the terminal reaches the
+// runtime as the same key typed in the window does (the window's events as
+// freeglut reports them, through the window's GLUT translation).
+TEST(TermKeyDelivery, ATerminalKeyReachesTheRuntimeAsTheSameWindowKey) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<KeyStep> window;
+    } cases[] = {
+        {"letter", "a", {char_down('a'), char_up('a')}},
+        {"capital", "A", {special_down(GLUT_SHIFT_L), char_down('A', KEY_MOD_SHIFT), char_up('A', KEY_MOD_SHIFT),
+                          special_up(GLUT_SHIFT_L)}},
+        {"ctrl+a", "\x01", {special_down(GLUT_CTRL_L), char_down(1, KEY_MOD_CTRL), char_up(1, KEY_MOD_CTRL),
+                            special_up(GLUT_CTRL_L)}},
+        {"ctrl+j", "\n", {special_down(GLUT_CTRL_L), char_down(10, KEY_MOD_CTRL), char_up(10, KEY_MOD_CTRL),
+                          special_up(GLUT_CTRL_L)}},
+        {"enter", "\r", {char_down(13), char_up(13)}},
+        {"backspace", "\x7f", {char_down(8), char_up(8)}},
+        {"delete", "\x1b[3~", {char_down(127), char_up(127)}},
+        {"shift+tab", "\x1b[Z", {special_down(GLUT_SHIFT_L), char_down(9, KEY_MOD_SHIFT), char_up(9, KEY_MOD_SHIFT),
+                                 special_up(GLUT_SHIFT_L)}},
+        {"alt+x", "\x1bx", {special_down(GLUT_ALT_L), char_down('x', KEY_MOD_ALT), char_up('x', KEY_MOD_ALT),
+                            special_up(GLUT_ALT_L)}},
+        {"up", "\x1b[A", {special_down(101), special_up(101)}},
+        {"ctrl+up", "\x1b[1;5A", {special_down(GLUT_CTRL_L), special_down(101), special_up(101),
+                                  special_up(GLUT_CTRL_L)}},
+        {"f12", "\x1b[24~", {special_down(12), special_up(12)}},
+        {"insert", "\x1b[2~", {special_down(108), special_up(108)}},
+        {"pause", "\x13", {hook_down(KEY_PAUSE), hook_up(KEY_PAUSE)}},
+        {"break", "\x03", {hook_down(KEY_BREAK), hook_up(KEY_BREAK)}},
+    };
+    struct Outcome {
+        std::vector<int32_t> queue;
+        std::vector<RingEntry> ring;
+        ShiftFlags flags;
+        int exit_requested, paused;
+    };
+    auto outcome = [] {
+        return Outcome{drain_queue(), drain_ring(), shift_flags(), int(rt_control.exit_requested.load()),
+                       int(rt_control.paused.load())};
+    };
+    for (const auto& c : cases) {
+        reset_keyboard();
+        feed(c.window);
+        const Outcome window = outcome();
+        reset_keyboard();
+        for (const TermKey& key : decode_all(c.bytes)) term_deliver_key(key);
+        const Outcome terminal = outcome();
+        EXPECT_FALSE(window.queue.empty()) << c.name;
+        EXPECT_EQ(terminal.queue, window.queue) << c.name;
+        EXPECT_EQ(terminal.ring, window.ring) << c.name;
+        EXPECT_EQ(terminal.flags, window.flags) << c.name;
+        EXPECT_EQ(terminal.exit_requested, window.exit_requested) << c.name;
+        EXPECT_EQ(terminal.paused, window.paused) << c.name;
+    }
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ void write_expected(const ScreenImage* page) {
 
 // The newest composed frame (after rt_display, with nothing composing behind it).
 void write_expected_frame() {
-    const FrameSlot& slot = frame_ring.slots[frame_ring.newest_slot.load()];
+    const FrameSlot& slot = display_frame_ring.slots[display_frame_ring.newest_slot.load()];
     write_ppm(slot.frame_width, slot.frame_height,
               std::vector<uint32_t>(slot.pixels, slot.pixels + size_t(slot.frame_width) * slot.frame_height));
 }
