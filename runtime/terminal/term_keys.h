@@ -1,9 +1,12 @@
 // The key decoder: the bytes a terminal sends for keys (characters as UTF-8,
-// control characters, the xterm escape sequences and their common variants)
-// turned into the keys the window would report, with their modifiers.
+// control characters, the xterm escape sequences and their common variants,
+// and the key strings of the terminal's terminfo entry) turned into the keys
+// the window would report, with their modifiers. Mouse reports and other
+// sequences that are no key are skipped whole.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 enum TermKeyKind {
@@ -11,6 +14,8 @@ enum TermKeyKind {
     TERM_KEY_SPECIAL = 2,  // key: the window's special-key number (1-12 F keys, 100-108 cursor keys)
     TERM_KEY_BREAK = 3,    // Ctrl+C: the Break key
     TERM_KEY_PAUSE = 4,    // Ctrl+S: the Pause key
+    TERM_KEY_SUSPEND = 5,  // Ctrl+Z: stop the program as every terminal program does
+    TERM_KEY_REPAINT = 6,  // Ctrl+L: draw the whole screen again
 };
 
 // Modifier bits, the same values the runtime's key handlers take.
@@ -51,11 +56,19 @@ struct TermKey {
     bool operator==(const TermKey& o) const { return kind == o.kind && key == o.key && modifiers == o.modifiers; }
 };
 
+// A key string the terminal's terminfo entry names, and its key.
+struct TermKeySequence {
+    std::string bytes;
+    TermKey key;
+};
+
 // Bytes of a sequence that has not ended yet (a read may stop in the
-// middle of one).
+// middle of one), and the terminal's own key strings, which are tried before
+// the built-in sequences.
 struct TermKeyDecoder {
     uint8_t pending[32];
     size_t count = 0;
+    std::vector<TermKeySequence> known;
 };
 
 // Decode bytes, appending the keys they complete; an unfinished sequence

@@ -393,8 +393,9 @@ TEST_F(TermGame, TheErrorDialogIsAFramedBoxAndYesGoesOn) {
     // The frame: a double-lined box.
     EXPECT_TRUE(shows(last_, "\xC9\xCD \x55nhandled Error #9 \xCD")) << last_.dump();
     answer("y");
+    // The probe's 80x25 screen sits centred in the 80x30 pane.
     ASSERT_TRUE(wait_screen([](const FrameText& s) {
-        return s.row(1, true) == "probe ready" && s.row(2, true) == "continued" && !shows(s, "Unhandled Error");
+        return s.row(3, true) == "probe ready" && s.row(4, true) == "continued" && !shows(s, "Unhandled Error");
     })) << last_.dump();
     answer();
     EXPECT_EQ(wait_exit(), 0);
