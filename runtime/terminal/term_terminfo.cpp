@@ -26,7 +26,7 @@ int32_t env_number(const char* name) {
 bool term_terminfo_load(TermCaps& caps, std::string* why) {
     const char* name = std::getenv("TERM");
     if (name == nullptr || *name == '\0') {
-        *why = "TERM is not set, so the terminal's type is unknown; set it (for example TERM=xterm-256color)";
+        *why = "TERM is not set, so the terminal's type is unknown";
         return false;
     }
     int error = 0;
