@@ -5,6 +5,7 @@
 // narrow terminal, a terminal that cannot place the cursor refused, a fatal
 // signal giving the terminal back, Escape then Enter as Enter, Ctrl+C in a
 // message box, and ASCII boxes on a locale that is not UTF-8.
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include "game/game_text.h"
@@ -31,6 +32,24 @@ int unread_input(const std::string& tty) {
     if (ioctl(fd, FIONREAD, &n) != 0) n = -1;
     close(fd);
     return n;
+}
+
+// The write calls a process has finished, from /proc (-1 when gone).
+long finished_writes(const std::string& pid) {
+    std::ifstream f("/proc/" + pid + "/io");
+    std::string name;
+    long value;
+    while (f >> name >> value)
+        if (name == "syscw:") return value;
+    return -1;
+}
+
+// Where the process's first thread sleeps in the kernel.
+std::string kernel_wait(const std::string& pid) {
+    std::ifstream f("/proc/" + pid + "/wchan");
+    std::string wchan;
+    std::getline(f, wchan);
+    return wchan;
 }
 
 // Text written to the pane's terminal by someone else (a wall message, a
@@ -163,6 +182,40 @@ TEST_F(TermHabits, SigusrOneGivesTheTerminalBackAsItEnds) {
         return s.row(1, true) == "shell before" && shows(s, "exit status 138");
     }, 10000)) << last_.dump();
     EXPECT_EQ(modes(), "0 1");
+}
+
+// The terminal takes no more output (its reader, tmux, is stopped, and the
+// buffer between is full): SIGTERM still ends the game at once.
+TEST_F(TermHabits, AStalledTerminalDoesNotHoldUpSigterm) {
+    ASSERT_NO_FATAL_FAILURE(start_playing());
+    // No tmux command from here until the server goes on: it would wait for it.
+    const std::string pid = game_pid(), server = tmux("display-message -p '#{pid}'"), tty = pane_tty();
+    ASSERT_FALSE(pid.empty());
+    ASSERT_FALSE(server.empty());
+    struct Resume {
+        int pid;
+        ~Resume() { kill(pid, SIGCONT); }
+    } resume{std::stoi(server)};
+    kill(resume.pid, SIGSTOP);
+    ASSERT_TRUE(harness_wait_until([&] { return process_state(server) == 'T'; }, 10000, 10));
+    const int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    // Filled to the last byte: big writes first, then ever smaller ones.
+    const std::string junk(4096, 'x');
+    bool full = false;
+    for (size_t size : {4096, 256, 16, 1}) {
+        full = false;
+        for (int i = 0; i < 100000 && !full; ++i) full = write(fd, junk.data(), size) < 0 && errno == EAGAIN;
+    }
+    close(fd);
+    ASSERT_TRUE(full);
+    // The game has met the full terminal: a write of its display loop has
+    // come back (refused), or one waits in the kernel for room.
+    const long writes = finished_writes(pid);
+    ASSERT_TRUE(harness_wait_until(
+        [&] { return finished_writes(pid) > writes || kernel_wait(pid) == "wait_woken"; }, 10000, 5));
+    kill(std::stoi(pid), SIGTERM);
+    EXPECT_EQ(wait_exit(), 0);
 }
 
 TEST_F(TermHabits, EscapeThenEnterIsEnter) {
