@@ -8,18 +8,10 @@
 #include <vector>
 #include "runtime/terminal/term_ascii.h"
 #include "runtime/terminal/term_render.h"
+#include "tests/term/term_cell_text.h"
 #include "runtime/terminal/term_size.h"
 
 namespace {
-
-TermCell text(char c, uint32_t fg = 0xAAAAAA, uint32_t bg = 0x000000) {
-    TermCell cell;
-    cell.ch = uint8_t(c);
-    cell.cp437 = uint8_t(c);
-    cell.fg = fg;
-    cell.bg = bg;
-    return cell;
-}
 
 // A terminfo-like terminal with recognisable strings.
 TermCaps fake_caps(int32_t colours) {
@@ -43,35 +35,28 @@ TermCaps fake_caps(int32_t colours) {
     return caps;
 }
 
-TEST(TermCaps, SixteenColoursAreSentEachThroughItsCapability) {
-    const TermCaps caps = fake_caps(16);
-    TermScreen screen;
-    screen.caps = &caps;
-    std::vector<TermCell> cells = {text('a', 0xFFFF55, 0x0000AA)};
-    std::string out;
-    term_render(screen, cells.data(), 1, 1, out);
-    EXPECT_EQ(out, "<sgr0><fg7><bg0><clear><cup 0,0><fg11><bg4>a");
-}
-
-TEST(TermCaps, EightColoursShowBrightForegroundsInBold) {
-    const TermCaps caps = fake_caps(8);
-    TermScreen screen;
-    screen.caps = &caps;
-    std::vector<TermCell> cells = {text('a', 0xFFFF55, 0x0000AA), text('b', 0xAA5500, 0x0000AA)};
-    std::string out;
-    term_render(screen, cells.data(), 2, 1, out);
-    // Bold goes only with a full reset, so the dim colour resends all.
-    EXPECT_EQ(out, "<sgr0><sgr0><fg7><bg0><clear><cup 0,0><sgr0><bold><fg3><bg4>a<sgr0><fg3><bg4>b");
-}
-
-TEST(TermCaps, NoColoursWhenTheTerminalHasNone) {
-    const TermCaps caps = fake_caps(0);
-    TermScreen screen;
-    screen.caps = &caps;
-    std::vector<TermCell> cells = {text('a', 0xFFFF55, 0x0000AA)};
-    std::string out;
-    term_render(screen, cells.data(), 1, 1, out);
-    EXPECT_EQ(out, "<sgr0><clear><cup 0,0>a");
+// A bright yellow on blue and a brown on blue, first drawn on a terminal of
+// so many colours: sixteen each through its capability, eight with bold for
+// the bright ones (bold goes only with a full reset, so the dim colour
+// resends all), none at all.
+TEST(TermCaps, ColoursAsTheTerminalOffersThem) {
+    const struct {
+        int32_t colours;
+        std::string out;
+    } cases[] = {
+        {16, "<sgr0><fg7><bg0><clear><cup 0,0><fg11><bg4>a<fg3>b"},
+        {8, "<sgr0><sgr0><fg7><bg0><clear><cup 0,0><sgr0><bold><fg3><bg4>a<sgr0><fg3><bg4>b"},
+        {0, "<sgr0><clear><cup 0,0>ab"},
+    };
+    for (const auto& c : cases) {
+        const TermCaps caps = fake_caps(c.colours);
+        TermScreen screen;
+        screen.caps = &caps;
+        std::vector<TermCell> cells = {text('a', 0xFFFF55, 0x0000AA), text('b', 0xAA5500, 0x0000AA)};
+        std::string out;
+        term_render(screen, cells.data(), 2, 1, out);
+        EXPECT_EQ(out, c.out) << c.colours;
+    }
 }
 
 TEST(TermCaps, TheScreenMovesWithItsOriginAndAMoveRedrawsIt) {
