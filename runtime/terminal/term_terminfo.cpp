@@ -71,19 +71,19 @@ std::vector<TermKeySequence> term_terminfo_keys() {
         const char* cap;
         TermKey key;
     } names[] = {
-        {"kcuu1", {TERM_KEY_SPECIAL, TERM_SPECIAL_UP, 0}},
-        {"kcud1", {TERM_KEY_SPECIAL, TERM_SPECIAL_DOWN, 0}},
-        {"kcub1", {TERM_KEY_SPECIAL, TERM_SPECIAL_LEFT, 0}},
-        {"kcuf1", {TERM_KEY_SPECIAL, TERM_SPECIAL_RIGHT, 0}},
-        {"khome", {TERM_KEY_SPECIAL, TERM_SPECIAL_HOME, 0}},
-        {"kend", {TERM_KEY_SPECIAL, TERM_SPECIAL_END, 0}},
-        {"kpp", {TERM_KEY_SPECIAL, TERM_SPECIAL_PAGE_UP, 0}},
-        {"knp", {TERM_KEY_SPECIAL, TERM_SPECIAL_PAGE_DOWN, 0}},
-        {"kich1", {TERM_KEY_SPECIAL, TERM_SPECIAL_INSERT, 0}},
-        {"kdch1", {TERM_KEY_CHAR, TERM_CHAR_DELETE, 0}},
-        {"kbs", {TERM_KEY_CHAR, TERM_CHAR_BACKSPACE, 0}},
-        {"kent", {TERM_KEY_CHAR, TERM_CHAR_ENTER, 0}},
-        {"kcbt", {TERM_KEY_CHAR, TERM_CHAR_TAB, TERM_MOD_SHIFT}},
+        {"kcuu1", {KEY_UP, 0}},
+        {"kcud1", {KEY_DOWN, 0}},
+        {"kcub1", {KEY_LEFT, 0}},
+        {"kcuf1", {KEY_RIGHT, 0}},
+        {"khome", {KEY_HOME, 0}},
+        {"kend", {KEY_END, 0}},
+        {"kpp", {KEY_PAGE_UP, 0}},
+        {"knp", {KEY_PAGE_DOWN, 0}},
+        {"kich1", {KEY_INSERT, 0}},
+        {"kdch1", {KEY_DELETE, 0}},
+        {"kbs", {KEY_CHAR_BACKSPACE, 0}},
+        {"kent", {KEY_CHAR_ENTER, 0}},
+        {"kcbt", {KEY_CHAR_TAB, KEY_MOD_SHIFT}},
     };
     std::vector<TermKeySequence> out;
     auto add = [&](const char* cap, const TermKey& key) {
@@ -92,7 +92,9 @@ std::vector<TermKeySequence> term_terminfo_keys() {
         if (s.size() >= 2) out.push_back({s, key});
     };
     for (const auto& n : names) add(n.cap, n.key);
-    for (int32_t f = 1; f <= 12; ++f) add(("kf" + std::to_string(f)).c_str(), {TERM_KEY_SPECIAL, TERM_SPECIAL_F1 + f - 1, 0});
+    for (int32_t f = 1; f <= 10; ++f) add(("kf" + std::to_string(f)).c_str(), {KEY_F1 + (f - 1) * KEY_F_STEP, 0});
+    add("kf11", {KEY_F11, 0});
+    add("kf12", {KEY_F12, 0});
     return out;
 }
 
