@@ -1,73 +1,90 @@
-// The controlling terminal through termios, poll, read and write, and its
-// signal handlers. The handlers only set bits, except those of the crash
-// signals, which put the terminal back and then let the signal take its
-// default course.
+// The controlling terminal through termios, poll, read and write. Output goes
+// through a non-blocking descriptor of the terminal's own, so a stalled
+// terminal never holds up the thread that writes, and a terminal left
+// non-blocking by another program changes nothing.
 #include "platform/plat_term.h"
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include "platform/plat_process.h"
 
 namespace {
 
 constexpr int IN_FD = 0;
 constexpr int OUT_FD = 1;
-constexpr size_t RESTORE_MAX = 256;
+// How long leaving waits for a terminal that takes no output.
+constexpr int LEAVE_WAIT_MS = 100;
 
 termios saved_modes;
-char restore_text[RESTORE_MAX];
-size_t restore_size = 0;
+int out_fd = OUT_FD;
+// Two buffers for the restore bytes: one is read by a signal handler while
+// the other is written.
+char restore_text[2][PLAT_TERM_RESTORE_MAX];
+std::atomic<size_t> restore_size[2];
+std::atomic<int> restore_current{0};
 std::atomic<int> opened{0};
-std::atomic<int> restored{0};
-std::atomic<uint32_t> signal_bits{0};
+std::atomic<int> closed{0};   // given back for good
 
-void write_all(const char* p, size_t n) {
+// Write all of the bytes, waiting for a terminal that is slow to take them
+// at most LEAVE_WAIT_MS in all. Signal-safe.
+void write_bounded(const char* p, size_t n) {
+    int waited = 0;
     while (n > 0) {
-        ssize_t w = ::write(OUT_FD, p, n);
+        ssize_t w = ::write(out_fd, p, n);
+        if (w > 0) {
+            p += w;
+            n -= size_t(w);
+            continue;
+        }
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        p += w;
-        n -= size_t(w);
+        if (w < 0 && errno == EAGAIN && waited < LEAVE_WAIT_MS) {
+            pollfd pf{out_fd, POLLOUT, 0};
+            poll(&pf, 1, 10);
+            waited += 10;
+            continue;
+        }
+        return;
     }
 }
 
-void on_signal(int sig) {
-    int saved = errno;
-    uint32_t bit = sig == SIGWINCH ? PLAT_TERM_RESIZED : sig == SIGHUP ? PLAT_TERM_HANGUP : PLAT_TERM_CLOSE;
-    signal_bits.fetch_or(bit);
-    errno = saved;
-}
-
-void on_crash(int sig) {
-    plat_term_restore();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void install(int sig, void (*handler)(int)) {
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    // No SA_RESTART: a signal ends the wait in poll at once.
-    sa.sa_flags = handler == on_crash ? static_cast<int>(SA_RESETHAND) : 0;
-    sigaction(sig, &sa, nullptr);
+void write_restore() {
+    const int i = restore_current.load();
+    write_bounded(restore_text[i], restore_size[i].load());
 }
 
 }  // namespace
 
-bool plat_term_open(const char* restore_bytes) {
+bool plat_term_open() {
     if (!isatty(IN_FD) || !isatty(OUT_FD)) return false;
     if (tcgetattr(IN_FD, &saved_modes) != 0) return false;
-    restore_size = std::min(std::strlen(restore_bytes), RESTORE_MAX);
-    std::memcpy(restore_text, restore_bytes, restore_size);
+    // A descriptor of our own, so O_NONBLOCK does not reach the shell's.
+    const char* name = ttyname(OUT_FD);
+    int fd = name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        // No name (a terminal in another namespace): the shared descriptor,
+        // whose writes may then block on a stalled terminal.
+        fd = OUT_FD;
+    }
+    out_fd = fd;
+    opened.store(1);
+    return true;
+}
 
+void plat_term_set_restore(const char* bytes, size_t size) {
+    const int next = 1 - restore_current.load();
+    size = std::min(size, PLAT_TERM_RESTORE_MAX);
+    std::memcpy(restore_text[next], bytes, size);
+    restore_size[next].store(size);
+    restore_current.store(next);
+}
+
+bool plat_term_enter() {
+    if (opened.load() == 0 || closed.load() != 0) return false;
     termios raw = saved_modes;
     raw.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     raw.c_oflag &= ~tcflag_t(OPOST);
@@ -76,24 +93,21 @@ bool plat_term_open(const char* restore_bytes) {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(IN_FD, TCSAFLUSH, &raw) != 0) return false;
-    opened.store(1);
+    // TCSANOW: waiting for output to drain would wait for ever on a stalled terminal.
+    return tcsetattr(IN_FD, TCSANOW, &raw) == 0;
+}
 
-    install(SIGWINCH, on_signal);
-    install(SIGHUP, on_signal);
-    install(SIGTERM, on_signal);
-    install(SIGINT, on_signal);
-    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGQUIT, SIGTRAP})
-        install(sig, on_crash);
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGTTOU, SIG_IGN);
-    return true;
+void plat_term_leave() {
+    if (opened.load() == 0 || closed.load() != 0) return;
+    write_restore();
+    tcsetattr(IN_FD, TCSANOW, &saved_modes);
 }
 
 void plat_term_restore() {
-    if (opened.load() == 0 || restored.exchange(1) != 0) return;
-    write_all(restore_text, restore_size);
-    tcsetattr(IN_FD, TCSAFLUSH, &saved_modes);
+    if (opened.load() == 0 || closed.exchange(1) != 0) return;
+    write_restore();
+    tcflush(IN_FD, TCIFLUSH);  // keys typed at the game do not reach the shell
+    tcsetattr(IN_FD, TCSANOW, &saved_modes);
 }
 
 bool plat_term_size(int32_t* columns, int32_t* rows) {
@@ -104,28 +118,35 @@ bool plat_term_size(int32_t* columns, int32_t* rows) {
     return true;
 }
 
-bool plat_term_write(const char* bytes, size_t size) {
-    while (size > 0) {
-        ssize_t w = ::write(OUT_FD, bytes, size);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        bytes += w;
-        size -= size_t(w);
-    }
-    return true;
+uint32_t plat_term_wait(int32_t timeout_ms, bool want_write) {
+    pollfd p[2] = {{IN_FD, POLLIN, 0}, {out_fd, POLLOUT, 0}};
+    const int r = poll(p, want_write ? 2 : 1, timeout_ms);
+    if (r <= 0) return r < 0 && errno != EINTR && errno != EAGAIN ? PLAT_TERM_GONE : 0;
+    uint32_t bits = 0;
+    if (p[0].revents & POLLIN) bits |= PLAT_TERM_READABLE;
+    else if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) bits |= PLAT_TERM_GONE;
+    if (want_write && (p[1].revents & POLLOUT)) bits |= PLAT_TERM_WRITABLE;
+    if (want_write && (p[1].revents & (POLLERR | POLLNVAL))) bits |= PLAT_TERM_GONE;
+    return bits;
 }
 
-int plat_term_read(uint8_t* buf, size_t size, int32_t timeout_ms) {
+int plat_term_read(uint8_t* buf, size_t size) {
     pollfd p{IN_FD, POLLIN, 0};
-    int r = poll(&p, 1, timeout_ms);
-    if (r < 0) return errno == EINTR ? 0 : -1;
-    if (r == 0) return 0;
-    if (p.revents & POLLIN) {
-        ssize_t n = ::read(IN_FD, buf, size);
-        if (n < 0) return errno == EINTR || errno == EAGAIN ? 0 : -1;
-        return n == 0 ? -1 : int(n);
-    }
-    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? -1 : 0;
+    if (poll(&p, 1, 0) <= 0) return 0;
+    if (!(p.revents & POLLIN)) return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? -1 : 0;
+    const ssize_t n = ::read(IN_FD, buf, size);
+    if (n < 0) return errno == EINTR || errno == EAGAIN ? 0 : -1;
+    return n == 0 ? -1 : int(n);
 }
 
-uint32_t plat_term_take_signals() { return signal_bits.exchange(0); }
+long plat_term_write(const char* bytes, size_t size) {
+    if (closed.load() != 0) return -1;
+    for (;;) {
+        const ssize_t w = ::write(out_fd, bytes, size);
+        if (w >= 0) return long(w);
+        if (errno == EINTR) continue;
+        // The terminal takes nothing now: the caller waits with plat_term_wait.
+        if (errno == EAGAIN) return 0;
+        return -1;
+    }
+}

@@ -1,39 +1,55 @@
 // The controlling terminal at the operating-system level: raw mode through
-// termios, its size, reading and writing its bytes, and the signals a
-// terminal program must answer (window size changes, hang-up, termination,
-// crashes). What the bytes mean is the terminal backend's business.
+// termios, its size, reading and writing its bytes without ever blocking, and
+// leaving and re-entering it around a stop. What the bytes mean is the
+// terminal backend's business; the signals are in plat_term_signals.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-// Signals seen since the last plat_term_take_signals, as bits.
-constexpr uint32_t PLAT_TERM_RESIZED = 1;   // SIGWINCH
-constexpr uint32_t PLAT_TERM_HANGUP = 2;    // SIGHUP: the terminal is gone
-constexpr uint32_t PLAT_TERM_CLOSE = 4;     // SIGTERM or SIGINT: asked to end
+// The longest the bytes that give the terminal back may be.
+constexpr size_t PLAT_TERM_RESTORE_MAX = 256;
 
 // Take standard input and output as the terminal: both must be terminals.
-// Saves their modes, switches to raw input (no echo, no line editing, no
-// signal or flow-control keys, 8-bit) and installs the signal handlers: a
-// crash signal puts the terminal back (writes `restore_bytes`, restores the
-// modes) before the process dies of it. The caller registers
-// plat_term_restore (or its own wrapper) with plat_at_exit for the orderly
-// ways out. False (and nothing changed) when either is not a terminal.
-bool plat_term_open(const char* restore_bytes);
+// Saves their modes and opens a descriptor of its own on the terminal for
+// output that never blocks (standard output's, shared with the shell, is
+// left as it is). Nothing is changed yet; plat_term_enter does that. False
+// when either is not a terminal.
+bool plat_term_open();
 
-// Put the saved modes back and write the restore bytes (once; later calls
-// do nothing). Safe to call from a signal handler.
+// The bytes that give the terminal back (written by plat_term_leave and
+// plat_term_restore); may be changed at any time from one thread, the
+// terminal's size being one reason.
+void plat_term_set_restore(const char* bytes, size_t size);
+
+// Raw input: no echo, no line editing, no signal or flow-control keys, 8-bit.
+// Again after a plat_term_leave.
+bool plat_term_enter();
+
+// Give the terminal back for a while (a stop): the restore bytes, then the
+// saved modes. Waits for a stalled terminal only a moment.
+void plat_term_leave();
+
+// Give the terminal back for good (once; later calls do nothing), after which
+// nothing more is written. Safe to call from a signal handler.
 void plat_term_restore();
 
-// The terminal's size in cells; false when it cannot be asked.
+// The terminal's size in cells; false when it cannot be asked or reports 0x0.
 bool plat_term_size(int32_t* columns, int32_t* rows);
 
-// Write all of the bytes; false when the terminal is gone.
-bool plat_term_write(const char* bytes, size_t size);
+// Readiness bits of plat_term_wait.
+constexpr uint32_t PLAT_TERM_READABLE = 1;
+constexpr uint32_t PLAT_TERM_WRITABLE = 2;
+constexpr uint32_t PLAT_TERM_GONE = 4;
 
-// Wait up to timeout_ms for input and read what is there. Returns the
-// number of bytes, 0 on timeout or an interrupting signal, -1 when the
-// terminal is gone (end of file or an error).
-int plat_term_read(uint8_t* buf, size_t size, int32_t timeout_ms);
+// Wait up to timeout_ms until input is there or, with want_write, output
+// would be taken; a signal ends the wait early (0 is returned then).
+uint32_t plat_term_wait(int32_t timeout_ms, bool want_write);
 
-// The signal bits raised since the last call, cleared.
-uint32_t plat_term_take_signals();
+// Read what input is there without waiting: the number of bytes, 0 when
+// none, -1 when the terminal is gone (end of file or an error).
+int plat_term_read(uint8_t* buf, size_t size);
+
+// Write as much as the terminal takes now without waiting: the number of
+// bytes taken (0 when it takes none now), -1 when it is gone or has been
+// given back for good.
+long plat_term_write(const char* bytes, size_t size);

@@ -10,7 +10,7 @@ PACKAGES=(
   console-data
   xvfb xauth x11-utils xdotool imagemagick faketime
   librsvg2-bin dpkg-dev lintian desktop-file-utils appstream mandoc
-  tmux
+  tmux libncurses-dev
 )
 
 missing=()

@@ -4,6 +4,20 @@
 #include "runtime/lifecycle/runtime.h"
 #include "runtime/window/window.h"
 
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: tolmerand [--help | --version]\n"
+    "Tolmerand, a short text adventure against a ten-minute countdown, in a\n"
+    "window of its own. Type commands at the > prompt; HELP lists them.\n"
+    "Pause holds the game, Ctrl+Break or the close button ends it.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (rt_answer_help_or_version(argc, argv, "tolmerand", USAGE)) return 0;
     return rt_main(argc, argv, game_program, rt_window_front_end);
 }

@@ -19,6 +19,11 @@ int rt_main(int argc, char** argv, ProgramEntry program, const RtFrontEnd& front
 // The shipped executable reaches it only through rt_main; tests call it directly.
 void rt_start_runtime(int argc, char** argv, ProgramEntry program);
 
+// --help or --version as the only argument: print the usage or the name and
+// version to standard output and return true (the caller then ends with
+// status 0 without starting anything); false for any other arguments.
+bool rt_answer_help_or_version(int argc, char** argv, const char* name, const char* usage);
+
 // The END statement: "Press any key to continue" on the last row, a key, exit.
 [[noreturn]] void rt_end();
 

@@ -4,6 +4,22 @@
 #include "runtime/lifecycle/runtime.h"
 #include "runtime/terminal/term_front_end.h"
 
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: tolmerand-term [--help | --version]\n"
+    "Tolmerand, a short text adventure against a ten-minute countdown, in the\n"
+    "terminal it is started from. The terminal must be at least 80 columns by\n"
+    "30 rows, and TERM must name its type. Type commands at the > prompt; HELP\n"
+    "lists them. Ctrl+S pauses, Ctrl+C ends the game, Ctrl+Z suspends it,\n"
+    "Ctrl+L draws the screen again.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (rt_answer_help_or_version(argc, argv, "tolmerand-term", USAGE)) return 0;
     return rt_main(argc, argv, game_program, rt_term_front_end);
 }

@@ -2,8 +2,11 @@
 // keys and hands them to the runtime as key presses and releases, turns the
 // rows of the newest composed frame that changed into cells and writes the
 // cells that changed, keeps to the terminal's size, answers hang-up and
-// termination as the window's close button, and shows the message boxes.
+// termination as the window's close button, stop and continue as every
+// terminal program does, and shows the message boxes.
 #include "runtime/terminal/term_front_end.h"
+#include <langinfo.h>
+#include <locale.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +16,19 @@
 #include <vector>
 #include "platform/plat_process.h"
 #include "platform/plat_term.h"
+#include "platform/plat_term_signals.h"
 #include "platform/plat_time.h"
 #include "runtime/display/frame_taking.h"
 #include "runtime/input/keyboard.h"
+#include "runtime/terminal/term_ascii.h"
 #include "runtime/terminal/term_cells.h"
 #include "runtime/terminal/term_dialog.h"
+#include "runtime/terminal/term_job.h"
 #include "runtime/terminal/term_keys.h"
+#include "runtime/terminal/term_output.h"
 #include "runtime/terminal/term_render.h"
+#include "runtime/terminal/term_size.h"
+#include "runtime/terminal/term_terminfo.h"
 
 namespace {
 
@@ -27,11 +36,13 @@ namespace {
 // window's redisplay period.
 constexpr int32_t POLL_MS = 8;
 constexpr int32_t DIALOG_POLL_MS = 10;
+// How often the size is asked for when no SIGWINCH says it changed (no
+// controlling terminal, a terminal that sends none).
+constexpr int64_t SIZE_POLL_MS = 500;
 
-// Output to the terminal is serialised with the restore at exit.
-std::mutex output_mutex;
-std::atomic<int> terminal_gone{0};
 std::thread::id display_thread;
+// The terminal's capabilities, read from terminfo before start-up.
+TermCaps caps;
 
 // A message box asked for by another thread, answered by the display thread.
 std::mutex dialog_mutex;
@@ -47,31 +58,41 @@ struct Loop {
     FramePresenter presenter;
     int64_t escape_since = -1;     // when the decoder began to wait, -1 when not
     int32_t term_columns = 0, term_rows = 0;
+    int64_t size_asked_at = 0;
     bool too_small = false;
     bool redraw = true;            // the terminal's contents are not the frame's
     bool dialog_shown = false;
+    bool changed = false;          // a frame came that is not written yet
     std::vector<TermCell> composed;  // the frame's cells with the box over them
 };
 
-void write_out(const std::string& bytes) {
-    if (bytes.empty() || terminal_gone.load()) return;
-    std::lock_guard<std::mutex> lock(output_mutex);
-    if (!plat_term_write(bytes.data(), bytes.size())) terminal_gone.store(1);
-}
-
-void restore_at_exit() {
-    // Waits for a frame being written to finish, so the restore does not
-    // land in the middle of an escape sequence.
-    std::lock_guard<std::mutex> lock(output_mutex);
-    plat_term_restore();
+bool locale_is_utf8() {
+    // The user's character set, asked of a locale object of its own: the
+    // process's locale stays "C" for the runtime.
+    locale_t l = newlocale(LC_CTYPE_MASK, "", locale_t(0));
+    if (l == locale_t(0)) return false;
+    const bool utf8 = term_charset_is_utf8(nl_langinfo_l(CODESET, l));
+    freelocale(l);
+    return utf8;
 }
 
 bool term_open() {
-    if (!plat_term_open(TERM_RESTORE)) return false;
-    plat_at_exit(restore_at_exit);
+    if (!plat_term_open()) return false;
+    std::string why;
+    if (!term_terminfo_load(caps, &why)) {
+        std::fprintf(stderr, "tolmerand-term: %s.\n", why.c_str());
+        plat_exit(1);
+    }
+    caps.ascii = !locale_is_utf8();
+    plat_term_install_signals();
+    int32_t columns = 0, rows = 0;
+    if (!plat_term_size(&columns, &rows)) term_terminfo_size(&columns, &rows);
+    const std::string restore = term_restore_bytes(caps, rows);
+    plat_term_set_restore(restore.data(), restore.size());
+    plat_at_exit(term_output_restore_at_exit);
     display_thread = std::this_thread::get_id();
-    std::string enter = TERM_ENTER;
-    write_out(enter);
+    term_job_continue(caps);  // raw mode and the alternate screen
+    term_output_flush();
     return true;
 }
 
@@ -83,10 +104,13 @@ PlatKeyState term_key_state() {
     return s;
 }
 
-void close_dialog(PlatMsgBoxResult answer) {
+// Close an open box with an answer; with `ending`, the answer that ends the
+// program (No, or OK in a box that has only OK).
+void close_dialog(PlatMsgBoxResult answer, bool ending = false) {
     std::lock_guard<std::mutex> lock(dialog_mutex);
     if (!dialog_open) return;
     dialog_open = false;
+    if (ending) answer = dialog.buttons == PLAT_MB_YES_NO ? PLAT_MB_RESULT_NO : PLAT_MB_RESULT_OK;
     dialog_answer.store(answer);
     dialog_request.store(0);
 }
@@ -98,8 +122,38 @@ void request_close() {
     close_dialog(PLAT_MB_FAILED);
 }
 
+// The screen is drawn anew: after a stop, a repaint key, foreign output.
+void repaint(Loop& loop) {
+    term_screen_invalidate(loop.screen);
+    loop.redraw = true;
+    loop.dialog_shown = false;
+}
+
+void check_size(Loop& loop);
+
 void handle_keys(Loop& loop, const std::vector<TermKey>& keys) {
     for (const TermKey& key : keys) {
+        // The terminal's own keys: whatever is on the screen.
+        if (key.code == TERM_KEY_SUSPEND) {
+            term_job_stop(caps, true);
+            check_size(loop);
+            repaint(loop);
+            continue;
+        }
+        if (key.code == TERM_KEY_REPAINT) {
+            repaint(loop);
+            continue;
+        }
+        if (key.code == KEY_BREAK) {
+            // Break ends the game at once, an open box too: it is answered
+            // as the answer that ends the program.
+            term_deliver_key(key);
+            close_dialog(PLAT_MB_FAILED, true);
+            loop.redraw = true;
+            continue;
+        }
+        // While the size message shows, the game is not seen: no key reaches it.
+        if (loop.too_small) continue;
         if (dialog_request.load() != 0) {
             std::unique_lock<std::mutex> lock(dialog_mutex);
             if (dialog_open) {
@@ -116,13 +170,18 @@ void handle_keys(Loop& loop, const std::vector<TermKey>& keys) {
 }
 
 void check_size(Loop& loop) {
+    loop.size_asked_at = plat_clock_ms();
     int32_t columns = 0, rows = 0;
-    if (!plat_term_size(&columns, &rows)) return;
+    // A terminal that reports 0x0 (a serial line) has the size its type says.
+    if (!plat_term_size(&columns, &rows) && !term_terminfo_size(&columns, &rows)) return;
     if (columns != loop.term_columns || rows != loop.term_rows) {
         loop.term_columns = columns;
         loop.term_rows = rows;
         loop.redraw = true;
+        const std::string restore = term_restore_bytes(caps, rows);
+        plat_term_set_restore(restore.data(), restore.size());
     }
+    loop.too_small = term_too_small(columns, rows, loop.grid.columns, loop.grid.rows);
 }
 
 // The grid's cells, with an open message box drawn over them.
@@ -145,54 +204,67 @@ const std::vector<TermCell>& cells_to_show(Loop& loop, int32_t* columns, int32_t
 }
 
 void present(Loop& loop) {
-    bool changed = false;
     const FrameView view = frame_take(loop.presenter);
     if (view.pixels != nullptr) {
         if (term_decode_frame(loop.grid, view)) loop.redraw = true;
         frame_presented(loop.presenter, view);
-        changed = true;
+        loop.changed = true;
     }
+    // The terminal has not taken the last bytes yet: the newest cells are
+    // written once it has, so a slow terminal skips frames instead of
+    // queueing them.
+    if (term_output_pending()) return;
     const bool dialog_wanted = dialog_request.load() == 1;
-    if (!changed && !loop.redraw && !dialog_wanted && !(dialog_request.load() == 2 && !loop.dialog_shown)) return;
+    if (!loop.changed && !loop.redraw && !dialog_wanted && !(dialog_request.load() == 2 && !loop.dialog_shown)) return;
+    loop.changed = false;
 
     int32_t columns = 0, rows = 0;
     const std::vector<TermCell>& cells = cells_to_show(loop, &columns, &rows);
     loop.dialog_shown = dialog_request.load() == 2;
     if (columns == 0) return;
     std::string out;
-    if (loop.term_columns < columns || loop.term_rows < rows) {
-        if (!loop.too_small || loop.redraw) {
-            char message[160];
-            std::snprintf(message, sizeof message,
-                          "Tolmerand needs a terminal of at least %dx%d characters; this one is %dx%d.",
-                          int(columns), int(rows), int(loop.term_columns), int(loop.term_rows));
-            std::string line(message);
-            if (loop.term_columns > 0 && line.size() > size_t(loop.term_columns)) line.resize(size_t(loop.term_columns));
-            term_render_message(loop.screen, line, out);
-        }
-        loop.too_small = true;
+    const bool was_small = loop.too_small;
+    loop.too_small = term_too_small(loop.term_columns, loop.term_rows, columns, rows);
+    if (loop.too_small) {
+        if (!was_small || loop.redraw)
+            term_render_message(loop.screen, term_size_message(columns, rows, loop.term_columns, loop.term_rows), out);
     } else {
-        if (loop.too_small || loop.redraw) term_screen_invalidate(loop.screen);
-        loop.too_small = false;
+        if (was_small || loop.redraw) term_screen_invalidate(loop.screen);
+        loop.screen.top = term_centre_offset(loop.term_rows, rows);
+        loop.screen.left = term_centre_offset(loop.term_columns, columns);
         term_render(loop.screen, cells.data(), columns, rows, out);
     }
     loop.redraw = false;
-    write_out(out);
+    term_output_queue(out);
 }
 
 void term_run(int, char**) {
     static Loop loop;
+    plat_term_take_signals_here();
     loop.screen.depth = term_colour_depth(std::getenv("COLORTERM"));
+    loop.screen.caps = &caps;
+    loop.decoder.known = term_terminfo_keys();
     check_size(loop);
     std::vector<TermKey> keys;
     uint8_t buf[256];
     for (;;) {
         const uint32_t signals = plat_term_take_signals();
-        if (signals & PLAT_TERM_HANGUP) terminal_gone.store(1);
+        if (signals & PLAT_TERM_HANGUP) term_output_set_gone();
         if (signals & (PLAT_TERM_HANGUP | PLAT_TERM_CLOSE)) request_close();
-        if (signals & PLAT_TERM_RESIZED) check_size(loop);
+        if ((signals & PLAT_TERM_STOP) && !term_output_gone()) {
+            term_job_stop(caps, false);
+            repaint(loop);
+        } else if ((signals & PLAT_TERM_CONTINUED) && !term_output_gone()) {
+            // Stopped by something that did not ask (SIGSTOP): the terminal
+            // may be in anyone's modes and show anyone's text.
+            term_job_continue(caps);
+            repaint(loop);
+        }
+        if ((signals & (PLAT_TERM_RESIZED | PLAT_TERM_STOP | PLAT_TERM_CONTINUED)) ||
+            plat_clock_ms() - loop.size_asked_at >= SIZE_POLL_MS)
+            check_size(loop);
 
-        if (terminal_gone.load()) {
+        if (term_output_gone()) {
             // Nothing more to read or show; the exit is on its way.
             request_close();
             plat_sleep_ms(16);
@@ -203,13 +275,21 @@ void term_run(int, char**) {
             const int64_t left = loop.escape_since + TERM_ESCAPE_TIMEOUT_MS - plat_clock_ms();
             wait = left < 0 ? 0 : left < POLL_MS ? int32_t(left) : POLL_MS;
         }
-        const int n = plat_term_read(buf, sizeof buf, wait);
-        keys.clear();
-        if (n < 0) {
-            terminal_gone.store(1);
+        const uint32_t ready = plat_term_wait(wait, term_output_pending());
+        if (ready & PLAT_TERM_GONE) {
+            term_output_set_gone();
             continue;
         }
-        if (n > 0) term_keys_feed(loop.decoder, buf, size_t(n), keys);
+        if (ready & PLAT_TERM_WRITABLE) term_output_flush();
+        keys.clear();
+        if (ready & PLAT_TERM_READABLE) {
+            const int n = plat_term_read(buf, sizeof buf);
+            if (n < 0) {
+                term_output_set_gone();
+                continue;
+            }
+            if (n > 0) term_keys_feed(loop.decoder, buf, size_t(n), keys);
+        }
         if (term_keys_waiting(loop.decoder)) {
             if (loop.escape_since < 0) loop.escape_since = plat_clock_ms();
             if (plat_clock_ms() - loop.escape_since >= TERM_ESCAPE_TIMEOUT_MS) term_keys_flush(loop.decoder, keys);
@@ -217,6 +297,7 @@ void term_run(int, char**) {
         if (!term_keys_waiting(loop.decoder)) loop.escape_since = -1;
         handle_keys(loop, keys);
         present(loop);
+        term_output_flush();
     }
 }
 
@@ -224,7 +305,7 @@ PlatMsgBoxResult term_message_box(const char* text, const char* caption, PlatMsg
     // The display thread cannot wait for its own loop to answer: a box
     // raised there counts as one that could not be shown, as does a box
     // after the terminal has gone.
-    if (terminal_gone.load() || std::this_thread::get_id() == display_thread) return PLAT_MB_FAILED;
+    if (term_output_gone() || std::this_thread::get_id() == display_thread) return PLAT_MB_FAILED;
     {
         std::lock_guard<std::mutex> lock(dialog_mutex);
         if (dialog_open) return PLAT_MB_FAILED;  // one box at a time
@@ -241,7 +322,7 @@ PlatMsgBoxResult term_message_box(const char* text, const char* caption, PlatMsg
             std::lock_guard<std::mutex> lock(dialog_mutex);
             if (!dialog_open) break;
         }
-        if (terminal_gone.load()) close_dialog(PLAT_MB_FAILED);
+        if (term_output_gone()) close_dialog(PLAT_MB_FAILED);
         plat_sleep_ms(DIALOG_POLL_MS);
     }
     return static_cast<PlatMsgBoxResult>(dialog_answer.load());

@@ -21,7 +21,7 @@ int32_t function_key(int32_t n) {
     return KEY_F1 + (n - 1) * KEY_F_STEP;
 }
 
-bool is_character(const TermKey& key) { return key.code != KEY_BREAK && key.code != KEY_PAUSE; }
+bool is_character(const TermKey& key) { return key.code >= 0 && key.code != KEY_BREAK && key.code != KEY_PAUSE; }
 
 // xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4).
 int32_t modifiers_of(int32_t param) {
@@ -39,6 +39,8 @@ bool control_or_char(uint8_t b, int32_t extra_mods, TermKey* key) {
     switch (b) {
         case 0x03: *key = {KEY_BREAK, 0}; return true;
         case 0x13: *key = {KEY_PAUSE, 0}; return true;
+        case 0x1A: *key = {TERM_KEY_SUSPEND, 0}; return true;
+        case 0x0C: *key = {TERM_KEY_REPAINT, 0}; return true;
         case 0x0D: *key = char_key(KEY_CHAR_ENTER, extra_mods); return true;
         case 0x09: *key = char_key(KEY_CHAR_TAB, extra_mods); return true;
         case 0x7F:
@@ -139,26 +141,42 @@ Parse parse_escape(const uint8_t* p, size_t n, size_t* used, TermKey* key) {
             *used = 4;
             return PARSE_DONE;
         }
+        // ECMA-48: parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F,
+        // one final byte 0x40-0x7E. A private marker (< = > ?) or an
+        // intermediate byte makes a sequence that is no key (an SGR mouse
+        // report, a terminal's answer): it is skipped whole.
         int32_t params[4] = {0, 0, 0, 0};
         int count = 1;
-        size_t i = 2;
+        bool no_key = p[2] >= 0x3C && p[2] <= 0x3F;
+        size_t i = no_key ? 3 : 2;
         for (;; ++i) {
             if (i >= n) return i < sizeof(TermKeyDecoder::pending) ? PARSE_NEED_MORE : PARSE_INVALID;
             const uint8_t b = p[i];
-            if (b >= '0' && b <= '9') {
-                params[count - 1] = params[count - 1] * 10 + (b - '0');
-                if (params[count - 1] > 9999) return PARSE_INVALID;
+            if (b >= 0x40 && b <= 0x7E) break;
+            if (b >= 0x20 && b <= 0x2F) {
+                no_key = true;
+            } else if (b >= '0' && b <= '9') {
+                if (!no_key && params[count - 1] <= 9999) params[count - 1] = params[count - 1] * 10 + (b - '0');
             } else if (b == ';') {
-                if (count == 4) return PARSE_INVALID;
-                ++count;
-            } else if (b >= 0x40 && b <= 0x7E) {
-                break;
+                if (count < 4) ++count;
+                else no_key = true;
+            } else if (b >= 0x30 && b <= 0x3F) {
+                no_key = true;
             } else {
-                return PARSE_INVALID;
+                return PARSE_INVALID;  // not a sequence at all: the Escape stands alone
             }
         }
         const uint8_t final = p[i];
         *used = i + 1;
+        if (final == 'M' && i == 2) {
+            // An X10 mouse report: ESC [ M and three bytes of button and position.
+            if (n < 6) return PARSE_NEED_MORE;
+            *used = 6;
+            return PARSE_INVALID;
+        }
+        // An SGR or urxvt mouse report (ESC [ < ... M, ESC [ b;x;y M) or any
+        // other sequence that is no key.
+        if (no_key || final == 'M' || final == 'm') return PARSE_INVALID;
         const int32_t mods = count >= 2 ? modifiers_of(params[1]) : 0;
         if (final == '~') {
             if (params[0] == 3) {
@@ -181,6 +199,26 @@ Parse parse_escape(const uint8_t* p, size_t n, size_t* used, TermKey* key) {
     return PARSE_INVALID;
 }
 
+// One of the terminal's own key strings at the front of the pending bytes.
+Parse match_known(const TermKeyDecoder& d, size_t* used, TermKey* key) {
+    bool prefix = false;
+    size_t best = 0;
+    for (const TermKeySequence& k : d.known) {
+        const size_t len = k.bytes.size();
+        if (len <= d.count) {
+            if (len > best && std::memcmp(d.pending, k.bytes.data(), len) == 0) {
+                best = len;
+                *key = k.key;
+            }
+        } else if (std::memcmp(d.pending, k.bytes.data(), d.count) == 0) {
+            prefix = true;
+        }
+    }
+    *used = best;
+    if (prefix) return PARSE_NEED_MORE;
+    return best > 0 ? PARSE_DONE : PARSE_INVALID;
+}
+
 void drop(TermKeyDecoder& d, size_t n) {
     std::memmove(d.pending, d.pending + n, d.count - n);
     d.count -= n;
@@ -192,6 +230,16 @@ void decode(TermKeyDecoder& d, std::vector<TermKey>& out, bool flush) {
     while (d.count > 0) {
         const uint8_t b = d.pending[0];
         TermKey key;
+        if (!d.known.empty()) {
+            size_t used = 0;
+            const Parse p = match_known(d, &used, &key);
+            if (p == PARSE_NEED_MORE && !flush) return;
+            if (p == PARSE_DONE || (p == PARSE_NEED_MORE && used > 0)) {
+                out.push_back(key);
+                drop(d, used);
+                continue;
+            }
+        }
         if (b == 0x1B) {
             size_t used = 0;
             Parse p = parse_escape(d.pending, d.count, &used, &key);
@@ -203,6 +251,14 @@ void decode(TermKeyDecoder& d, std::vector<TermKey>& out, bool flush) {
             if (p == PARSE_NEED_MORE && !flush) return;
             if (p == PARSE_INVALID && used > 0) {
                 drop(d, used);  // a whole sequence of a key we do not know
+                continue;
+            }
+            // Escape then Enter is Enter, not the window's Alt+Enter: the
+            // terminal has no full screen to toggle, and the Enter must not
+            // be lost.
+            if (d.count >= 2 && d.pending[1] == 0x0D) {
+                out.push_back(char_key(KEY_CHAR_ENTER));
+                drop(d, 2);
                 continue;
             }
             // Escape alone, or Escape before a key: Alt and that key.

@@ -1,13 +1,20 @@
 // The key decoder: the bytes a terminal sends for keys (characters as UTF-8,
-// control characters, the xterm escape sequences and their common variants)
-// turned into the runtime's key codes, with the modifiers held around them,
-// and their delivery to the runtime. Ctrl+C is the Break key and Ctrl+S the
-// Pause key.
+// control characters, the xterm escape sequences and their common variants,
+// and the key strings of the terminal's terminfo entry) turned into the
+// runtime's key codes, with the modifiers held around them, and their
+// delivery to the runtime. Ctrl+C is the Break key and Ctrl+S the Pause key;
+// Ctrl+Z and Ctrl+L are the terminal's own. Mouse reports and other sequences that are no key are skipped whole.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 #include "platform/plat_key_codes.h"
+
+// The terminal's own keys, which never reach the runtime (negative: no key
+// code is).
+constexpr int32_t TERM_KEY_SUSPEND = -1;  // Ctrl+Z: stop the program as every terminal program does
+constexpr int32_t TERM_KEY_REPAINT = -2;  // Ctrl+L: draw the whole screen again
 
 // How long a lone Escape waits for the rest of a sequence before it counts
 // as the Escape key.
@@ -19,11 +26,19 @@ struct TermKey {
     bool operator==(const TermKey& o) const { return code == o.code && modifiers == o.modifiers; }
 };
 
+// A key string the terminal's terminfo entry names, and its key.
+struct TermKeySequence {
+    std::string bytes;
+    TermKey key;
+};
+
 // Bytes of a sequence that has not ended yet (a read may stop in the
-// middle of one).
+// middle of one), and the terminal's own key strings, which are tried before
+// the built-in sequences.
 struct TermKeyDecoder {
     uint8_t pending[32];
     size_t count = 0;
+    std::vector<TermKeySequence> known;
 };
 
 // Decode bytes, appending the keys they complete; an unfinished sequence

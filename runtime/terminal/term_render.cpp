@@ -1,6 +1,7 @@
 // Colour mapping and the changed-cells writer.
 #include "runtime/terminal/term_render.h"
 #include <cstring>
+#include "runtime/terminal/term_ascii.h"
 #include "runtime/terminal/term_charset.h"
 
 namespace {
@@ -37,29 +38,44 @@ void append_colour(std::string& out, uint32_t rgb, bool background, TermColourDe
     append_number(out, uint32_t((c < 8 ? 30 : 90) + (background ? 10 : 0) + (c & 7)));
 }
 
+// The colours through the terminal's own capabilities: sixteen colours each
+// on its own, or eight with bold for the bright foregrounds (bold is only
+// undone by resetting every attribute, so all is sent again).
+void set_caps_colours(TermScreen& s, uint32_t fg, uint32_t bg, bool fg_changed, bool bg_changed, std::string& out) {
+    const TermCaps& caps = *s.caps;
+    const int32_t f = term_colour_16(fg), b = term_colour_16(bg);
+    if (caps.colours >= 16) {
+        if (fg_changed) out += caps.foreground[f];
+        if (bg_changed) out += caps.background[b];
+    } else if (caps.colours == 8) {
+        out += caps.reset_attributes;
+        if (f >= 8) out += caps.bold;
+        out += caps.foreground[f & 7];
+        out += caps.background[b & 7];
+    }
+}
+
 void set_colours(TermScreen& s, uint32_t fg, uint32_t bg, std::string& out) {
     const bool fg_changed = !s.colours_known || s.fg != fg;
     const bool bg_changed = !s.colours_known || s.bg != bg;
     if (!fg_changed && !bg_changed) return;
+    s.colours_known = true;
+    s.fg = fg;
+    s.bg = bg;
+    if (!s.caps->builtin && s.depth != TERM_COLOURS_24BIT) {
+        set_caps_colours(s, fg, bg, fg_changed, bg_changed, out);
+        return;
+    }
     out += "\x1b[";
     if (fg_changed) append_colour(out, fg, false, s.depth);
     if (fg_changed && bg_changed) out += ';';
     if (bg_changed) append_colour(out, bg, true, s.depth);
     out += 'm';
-    s.colours_known = true;
-    s.fg = fg;
-    s.bg = bg;
 }
 
 void move_cursor(TermScreen& s, int32_t row, int32_t col, std::string& out) {
     if (s.cursor_row == row && s.cursor_col == col) return;
-    out += "\x1b[";
-    append_number(out, uint32_t(row + 1));
-    if (col != 0) {
-        out += ';';
-        append_number(out, uint32_t(col + 1));
-    }
-    out += 'H';
+    term_caps_move(*s.caps, s.top + row, s.left + col, out);
     s.cursor_row = row;
     s.cursor_col = col;
 }
@@ -99,14 +115,17 @@ void term_screen_invalidate(TermScreen& screen) {
 }
 
 void term_render(TermScreen& s, const TermCell* cells, int32_t columns, int32_t rows, std::string& out) {
-    const bool full = !s.valid || s.columns != columns || s.rows != rows;
+    const bool full = !s.valid || s.columns != columns || s.rows != rows || s.shown_top != s.top ||
+                      s.shown_left != s.left;
     if (full) {
         // Cleared in black (the erase takes the background in force), so
         // black spaces need not be written.
-        out += "\x1b[0m";
+        out += s.caps->reset_attributes;
         s.colours_known = false;
         set_colours(s, TERM_BLANK_FG, 0x000000, out);
-        out += "\x1b[2J";
+        out += s.caps->clear;
+        s.shown_top = s.top;
+        s.shown_left = s.left;
         s.cursor_row = s.cursor_col = -1;
         s.columns = columns;
         s.rows = rows;
@@ -134,9 +153,10 @@ void term_render(TermScreen& s, const TermCell* cells, int32_t columns, int32_t 
             move_cursor(s, r, c, out);
             // A space keeps whatever foreground is in force.
             set_colours(s, cell.ch == ' ' && s.colours_known ? s.fg : cell.fg, cell.bg, out);
-            term_append_utf8(out, cell.ch);
+            if (s.caps->ascii) out += term_cp437_ascii(cell.cp437);
+            else term_append_utf8(out, cell.ch);
             s.shown[i] = cell;
-            if (c + 1 >= columns || width_uncertain(cell.ch))
+            if (c + 1 >= columns || (!s.caps->ascii && width_uncertain(cell.ch)))
                 s.cursor_row = s.cursor_col = -1;  // the last column leaves the cursor in doubt
             else
                 ++s.cursor_col;
@@ -144,8 +164,27 @@ void term_render(TermScreen& s, const TermCell* cells, int32_t columns, int32_t 
     }
 }
 
-void term_render_message(TermScreen& s, const std::string& text, std::string& out) {
-    out += "\x1b[0m\x1b[2J\x1b[H";
-    out += text;
+void term_render_message(TermScreen& s, const std::vector<std::string>& lines, std::string& out) {
+    out += s.caps->reset_attributes;
+    out += s.caps->clear;
+    for (size_t r = 0; r < lines.size(); ++r) {
+        term_caps_move(*s.caps, int32_t(r), 0, out);
+        out += lines[r];
+    }
     term_screen_invalidate(s);
+}
+
+std::string term_enter_bytes(const TermCaps& caps) {
+    return caps.enter_screen + caps.keypad_on + caps.mouse_off + caps.hide_cursor + caps.reset_attributes + caps.clear;
+}
+
+std::string term_restore_bytes(const TermCaps& caps, int32_t rows) {
+    std::string out = "\x18" + caps.reset_attributes + caps.show_cursor + caps.keypad_off;
+    if (!caps.leave_screen.empty()) {
+        out += caps.leave_screen;
+    } else {
+        out += caps.clear;
+        term_caps_move(caps, rows > 0 ? rows - 1 : 0, 0, out);
+    }
+    return out;
 }

@@ -7,6 +7,7 @@
 #include "runtime/terminal/term_cells.h"
 #include "runtime/terminal/term_charset.h"
 #include "runtime/terminal/term_render.h"
+#include "tests/term/term_cell_text.h"
 
 namespace {
 
@@ -153,15 +154,6 @@ TEST(TermColours, TwentyFourBitColourOnlyWhenTheTerminalSaysSo) {
     EXPECT_EQ(term_colour_depth(nullptr), TERM_COLOURS_16);
     EXPECT_EQ(term_colour_depth(""), TERM_COLOURS_16);
     EXPECT_EQ(term_colour_depth("yes"), TERM_COLOURS_16);
-}
-
-TermCell text(char c, uint32_t fg = 0xAAAAAA, uint32_t bg = 0x000000) {
-    TermCell cell;
-    cell.ch = uint8_t(c);
-    cell.cp437 = uint8_t(c);
-    cell.fg = fg;
-    cell.bg = bg;
-    return cell;
 }
 
 TEST(TermRender, TheFirstRenderClearsAndWritesTheCellsInTheirColours) {

@@ -40,14 +40,17 @@ const Case kCases[] = {
     {"tab", "\t", ch(KEY_CHAR_TAB)},
     {"shift+tab", "\x1b[Z", ch(KEY_CHAR_TAB, KEY_MOD_SHIFT)},
     {"ctrl+a is the letter with Ctrl", "\x01", ch('a', KEY_MOD_CTRL)},
-    {"ctrl+z", "\x1a", ch('z', KEY_MOD_CTRL)},
+    {"ctrl+y", "\x19", ch('y', KEY_MOD_CTRL)},
+    {"ctrl+z suspends", "\x1a", ch(TERM_KEY_SUSPEND)},
+    {"ctrl+l repaints", "\x0c", ch(TERM_KEY_REPAINT)},
     {"ctrl+j (LF) is Enter with Ctrl", "\n", ch(KEY_CHAR_ENTER, KEY_MOD_CTRL)},
     {"ctrl+space", std::string(1, '\0'), ch(0, KEY_MOD_CTRL)},
     {"ctrl+c is Break", "\x03", ch(KEY_BREAK)},
     {"ctrl+s is Pause", "\x13", ch(KEY_PAUSE)},
     {"alt+x", "\x1bx", ch('x', KEY_MOD_ALT)},
     {"alt+ctrl+a", "\x1b\x01", ch('a', KEY_MOD_ALT | KEY_MOD_CTRL)},
-    {"alt+enter", "\x1b\r", ch(KEY_CHAR_ENTER, KEY_MOD_ALT)},
+    {"escape then enter is enter", "\x1b\r", ch(KEY_CHAR_ENTER)},
+    {"alt+tab", "\x1b\t", ch(KEY_CHAR_TAB, KEY_MOD_ALT)},
     {"up (CSI)", "\x1b[A", sp(KEY_UP)},
     {"down (CSI)", "\x1b[B", sp(KEY_DOWN)},
     {"right (CSI)", "\x1b[C", sp(KEY_RIGHT)},
@@ -157,6 +160,73 @@ TEST(TermKeyDecoder, UnknownSequencesAndBadBytesAreDroppedWithoutEatingTheNextKe
     EXPECT_EQ(decode_all("\xff" "c"), std::vector<TermKey>{ch('c')});
     // A character code page 437 lacks gives no key.
     EXPECT_EQ(decode_all("\xe2\x82\xac" "d"), std::vector<TermKey>{ch('d')});
+}
+
+// Mouse reports of every encoding, and other sequences that are no key,
+// vanish whole and leave the keys around them alone, even when a read stops
+// inside one.
+TEST(TermKeyDecoder, MouseReportsAndAnswersAreSkippedWhole) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } reports[] = {
+        {"X10 press", "\x1b[M !!"},
+        {"X10 release far right", std::string("\x1b[M#\xff\x7f")},
+        {"X10 with a CR as a coordinate", "\x1b[M \r!"},
+        {"SGR press", "\x1b[<0;12;5M"},
+        {"SGR release", "\x1b[<0;12;5m"},
+        {"SGR wheel", "\x1b[<65;1;1M"},
+        {"urxvt", "\x1b[32;12;5M"},
+        {"focus in", "\x1b[I"},
+        {"private answer", "\x1b[?1;2c"},
+        {"intermediate byte", "\x1b[2 q"},
+    };
+    for (const auto& r : reports) {
+        const std::string bytes = "a" + r.bytes + "b";
+        EXPECT_EQ(decode_all(bytes), (std::vector<TermKey>{ch('a'), ch('b')})) << r.name;
+        for (size_t cut = 1; cut < bytes.size(); ++cut) {
+            TermKeyDecoder d;
+            std::vector<TermKey> keys;
+            term_keys_feed(d, reinterpret_cast<const uint8_t*>(bytes.data()), cut, keys);
+            term_keys_feed(d, reinterpret_cast<const uint8_t*>(bytes.data()) + cut, bytes.size() - cut, keys);
+            EXPECT_EQ(keys, (std::vector<TermKey>{ch('a'), ch('b')})) << r.name << " cut at " << cut;
+        }
+    }
+}
+
+// The terminal's own key strings come before the built-in sequences: one the
+// decoder does not know, one it reads otherwise, and one that is the start
+// of a longer one.
+TEST(TermKeyDecoder, TheTerminalsOwnKeyStringsAreUnderstood) {
+    TermKeyDecoder d;
+    d.known = {
+        {"\x1b[[Z", sp(KEY_F12)},
+        {"\x1bOu", sp(KEY_HOME)},
+        {"\x1b[A", sp(KEY_DOWN)},
+        {"\x1b[Ax", sp(KEY_F1)},
+    };
+    const struct {
+        std::string bytes;
+        std::vector<TermKey> keys;
+    } cases[] = {
+        {"\x1b[[Z", {sp(KEY_F12)}},
+        {"\x1bOu", {sp(KEY_HOME)}},
+        {"\x1b[Ax", {sp(KEY_F1)}},
+        {"\x1b[Ay", {sp(KEY_DOWN), ch('y')}},
+        {"\x1b[B", {sp(KEY_DOWN)}},  // built-in
+        {"q", {ch('q')}},
+    };
+    for (const auto& c : cases) {
+        std::vector<TermKey> keys;
+        term_keys_feed(d, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), keys);
+        term_keys_flush(d, keys);
+        EXPECT_EQ(keys, c.keys) << c.bytes.substr(1);
+    }
+    // "ESC [ A" waits for the byte that tells it from "ESC [ A x".
+    std::vector<TermKey> keys;
+    term_keys_feed(d, reinterpret_cast<const uint8_t*>("\x1b[A"), 3, keys);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(term_keys_waiting(d));
 }
 
 TEST(TermKeyDecoder, AnEndlessParameterListDoesNotStallTheDecoder) {
