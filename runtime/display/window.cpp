@@ -16,6 +16,7 @@
 #include "platform/plat_process.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
+#include "platform/plat_window_identity.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
 #include "runtime/display/composer_internal.h"  // frame_done
@@ -142,6 +143,7 @@ void rt_window_create(int argc, char** argv) {
         window_title = title;
     }
     window_id = glutCreateWindow(rt_window_title());
+    plat_window_set_identity();
     rt_control.window_created.store(1);
     rt_register_window_callbacks();
 }
