@@ -34,17 +34,28 @@ if(DPKG_BUILDFLAGS)
   tol_dpkg_buildflags(LDFLAGS link_flags)
   set(compile_flags ${cpp_flags} ${cxx_flags})
   list(REMOVE_DUPLICATES compile_flags)
-  message(STATUS "Hardening flags from dpkg-buildflags: ${compile_flags} ${link_flags}")
 else()
   set(compile_flags ${fallback_compile})
   set(link_flags ${fallback_link})
-  message(STATUS "Hardening flags (no dpkg-buildflags): ${compile_flags} ${link_flags}")
 endif()
+# Stack clash protection and control-flow protection, which hardening-check
+# also looks for and which newer dpkg-buildflags give on their own, where the
+# compiler takes them.
+include(CheckCXXCompilerFlag)
+foreach(flag -fstack-clash-protection -fcf-protection)
+  string(MAKE_C_IDENTIFIER "TOL_HAS${flag}" has_flag)
+  check_cxx_compiler_flag(${flag} ${has_flag})
+  if(${has_flag} AND NOT "${flag}" IN_LIST compile_flags)
+    list(APPEND compile_flags ${flag})
+  endif()
+endforeach()
+message(STATUS "Hardening flags: ${compile_flags} ${link_flags}")
 add_compile_options(${compile_flags})
 add_link_options(${link_flags})
 
 # Position-independent executables (Debian's compiler makes them by default;
-# written out for one that does not). Everything links into the executables,
-# so the libraries are compiled for them too (-fPIE, not -fPIC).
-add_compile_options(-fPIE)
-add_link_options(-pie)
+# written out for one that does not). The static libraries link into the
+# executables and are compiled for them (-fPIE, not the slower -fPIC); a
+# shared library keeps CMake's -fPIC.
+add_compile_options($<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>>:-fPIE>)
+add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie>)
