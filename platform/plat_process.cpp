@@ -3,7 +3,6 @@
 // precision control, the SIGFPE handler and the X display probe.
 #include "platform/plat_process.h"
 
-#include <X11/Xlib.h>
 #include <atomic>
 #include <csetjmp>
 #include <csignal>
@@ -122,11 +121,4 @@ void plat_run_fpe_guarded(void (*body)(), void (*on_fault)()) {
         fpe_jump = nullptr;
         on_fault();
     }
-}
-
-bool plat_display_available() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    XCloseDisplay(display);
-    return true;
 }

@@ -1,7 +1,7 @@
 // The window's identity for task bars and window switchers: WM_CLASS,
 // _NET_WM_PID and _NET_WM_ICON, the icon generated at build time from the
 // same drawing as the installed icons (tol_icongen).
-#include "platform/plat_window_identity.h"
+#include "platform/x11/plat_window_identity.h"
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
