@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need, but
 # only those that are missing. Uses sudo when not run as root.
+#   tools/deps.sh            everything: the build, the tests, the packaging checks
+#   tools/deps.sh --build    only what building the game needs (tests and
+#                            benchmarks off, as the README's players' build)
 set -euo pipefail
 
-PACKAGES=(
-  build-essential cmake pkg-config
-  freeglut3-dev libgl-dev libglu1-mesa-dev libx11-dev libxext-dev libxtst-dev zlib1g-dev
-  googletest libgtest-dev libbenchmark-dev
-  console-data
-  xvfb xauth x11-utils xdotool imagemagick faketime
-  librsvg2-bin dpkg-dev lintian desktop-file-utils appstream mandoc
-  tmux libncurses-dev
+BUILD_PACKAGES=(
+  build-essential cmake pkg-config dpkg-dev
+  freeglut3-dev libgl-dev libglu1-mesa-dev libx11-dev libxext-dev zlib1g-dev
+  console-data librsvg2-bin libncurses-dev
 )
+TEST_PACKAGES=(
+  libxtst-dev
+  googletest libgtest-dev libbenchmark-dev
+  xvfb xauth x11-utils xdotool imagemagick faketime
+  lintian devscripts desktop-file-utils appstream mandoc
+  tmux
+)
+PACKAGES=("${BUILD_PACKAGES[@]}")
+[ "${1:-}" = --build ] || PACKAGES+=("${TEST_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

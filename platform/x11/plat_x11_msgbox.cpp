@@ -3,6 +3,7 @@
 // goes on being drawn by the display thread. The caption and text are also
 // written to standard error, for a user who has no display at all.
 #include "platform/x11/plat_x11_msgbox.h"
+#include "platform/x11/plat_window_identity.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -177,8 +178,10 @@ void set_window_properties(Dialog& d, const char* caption) {
     }
     XClassHint* class_hint = XAllocClassHint();
     if (class_hint) {
-        char name[] = "tolmerand";
-        char cls[] = "Tolmerand";
+        char name[sizeof PLAT_WM_CLASS_NAME];
+        char cls[sizeof PLAT_WM_CLASS_CLASS];
+        std::memcpy(name, PLAT_WM_CLASS_NAME, sizeof name);
+        std::memcpy(cls, PLAT_WM_CLASS_CLASS, sizeof cls);
         class_hint->res_name = name;
         class_hint->res_class = cls;
         XSetClassHint(dp, d.window, class_hint);

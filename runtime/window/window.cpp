@@ -14,6 +14,7 @@
 #include <cstring>
 #include "platform/plat_time.h"
 #include "platform/x11/plat_window.h"
+#include "platform/x11/plat_window_identity.h"
 #include "platform/x11/plat_x11_keys.h"
 #include "platform/x11/plat_x11_msgbox.h"
 #include "runtime/core/control.h"
@@ -134,6 +135,7 @@ void rt_window_create(int argc, char** argv) {
         window_title = title;
     }
     window_id = glutCreateWindow(rt_window_title());
+    plat_window_set_identity();
     rt_control.window_created.store(1);
     rt_register_window_callbacks();
 }

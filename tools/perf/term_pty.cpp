@@ -84,7 +84,10 @@ int main(int argc, char** argv) {
     std::string cmd = command;
     for (size_t at; (at = cmd.find("{pid}")) != std::string::npos;) cmd.replace(at, 5, std::to_string(pid));
     std::thread beside;
-    if (!cmd.empty()) beside = std::thread([cmd] { (void)std::system(cmd.c_str()); });
+    if (!cmd.empty()) beside = std::thread([cmd] {
+            // The command's own status does not matter here.
+            if (std::system(cmd.c_str()) != 0) return;
+        });
     const auto start = Clock::now();
     const size_t total = drain(fd, int(seconds * 1000), nullptr);
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
