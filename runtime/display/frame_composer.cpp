@@ -17,6 +17,8 @@ std::atomic<int32_t> frame_count{0};
 std::atomic<int32_t> frame_done{0};
 std::atomic<int32_t> frame_size_width{0};
 std::atomic<int32_t> frame_size_height{0};
+// Set by rt_screen_hide (the window): the composer composes nothing while it is set.
+std::atomic<int32_t> screen_hidden{0};
 
 void frame_count_tick() { frame_count.fetch_add(1); }
 

@@ -23,7 +23,8 @@
 #include "runtime/input/mouse.h"
 
 WindowState rt_window;
-std::atomic<int32_t> screen_hidden{0};
+
+static_assert(MOUSE_BUTTON_DOWN == GLUT_DOWN && MOUSE_BUTTON_UP == GLUT_UP);
 
 namespace {
 

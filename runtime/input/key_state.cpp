@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include "platform/plat_builtins.h"
 #include "runtime/core/conv_memory.h"
 #include "runtime/input/keyboard.h"
 
@@ -14,7 +15,7 @@ std::mutex key_state_mutex;
 
 namespace {
 
-std::atomic_ref<uint8_t> conv_byte(uint32_t offset) { return std::atomic_ref<uint8_t>(ConvMemory[offset]); }
+PlatAtomicRef<uint8_t> conv_byte(uint32_t offset) { return PlatAtomicRef<uint8_t>(ConvMemory[offset]); }
 
 int32_t held_index_locked(int32_t code) {
     for (int32_t i = 0; i < held_keys.count; i++)

@@ -3,7 +3,6 @@
 // program thread. The append moves the read index when the queue is full,
 // so both sides take the queue's lock.
 #include "runtime/input/mouse.h"
-#include <GL/freeglut.h>
 #include <cmath>
 #include <mutex>
 #include "runtime/core/errors.h"
@@ -67,11 +66,11 @@ int32_t to_screen(int32_t pixel, bool horizontal) {
 }  // namespace
 
 void rt_on_mouse_button(int button, int state, int x, int y) {
-    if (button < 0 || button > 2 || (state != GLUT_DOWN && state != GLUT_UP)) return;
+    if (button < 0 || button > 2 || (state != MOUSE_BUTTON_DOWN && state != MOUSE_BUTTON_UP)) return;
     std::lock_guard<std::mutex> lock(mouse_mutex);
     uint32_t bit = 1u << button;
     uint32_t buttons = mouse_queue.records[mouse_queue.write].buttons;
-    append_at(x, y, state == GLUT_DOWN ? buttons | bit : buttons & ~bit);
+    append_at(x, y, state == MOUSE_BUTTON_DOWN ? buttons | bit : buttons & ~bit);
 }
 
 void rt_on_mouse_wheel(int, int direction, int x, int y) {

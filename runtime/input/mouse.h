@@ -10,6 +10,10 @@ struct MouseEvent {
 
 constexpr int32_t MOUSE_QUEUE_SIZE = 65536;
 
+// The button states rt_on_mouse_button takes (freeglut's GLUT_DOWN and
+// GLUT_UP, which the window passes straight in).
+constexpr int MOUSE_BUTTON_DOWN = 0;
+constexpr int MOUSE_BUTTON_UP = 1;
 void rt_on_mouse_button(int button, int state, int x, int y);
 void rt_on_mouse_wheel(int wheel, int direction, int x, int y);
 void rt_on_mouse_motion(int x, int y);

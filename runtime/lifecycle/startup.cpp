@@ -16,7 +16,6 @@
 #include "runtime/core/timing.h"
 #include "runtime/core/traps.h"
 #include "runtime/core/var_storage.h"
-#include "runtime/display/window.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/screen/fonts_palettes.h"
 #include "runtime/screen/pages.h"
@@ -149,5 +148,3 @@ int rt_main(int argc, char** argv, ProgramEntry program, const RtFrontEnd& front
     rt_run_fpe_guarded([] { rt_front_end->run(front_argc, front_argv); });
     plat_exit(0);
 }
-
-int rt_main(int argc, char** argv, ProgramEntry program) { return rt_main(argc, argv, program, rt_window_front_end); }

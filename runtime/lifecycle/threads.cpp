@@ -2,6 +2,7 @@
 #include "runtime/lifecycle/threads.h"
 #include "runtime/lifecycle/threads_internal.h"
 
+#include "platform/plat_builtins.h"
 #include "platform/plat_process.h"
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
@@ -77,7 +78,7 @@ void rt_update_bios_ticks() {
     auto ticks = static_cast<uint32_t>(static_cast<double>(rt_time_of_day_ms()) * 0.0182);
     // The program thread may read these bytes while they are written.
     for (uint32_t i = 0; i < 3; ++i) {
-        std::atomic_ref<uint8_t>(ConvMemory[BIOS_TICKS + i])
+        PlatAtomicRef<uint8_t>(ConvMemory[BIOS_TICKS + i])
             .store(static_cast<uint8_t>(ticks >> (8 * i)), std::memory_order_relaxed);
     }
 }

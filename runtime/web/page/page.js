@@ -1,0 +1,171 @@
+// The page's side of the web front end: paints the newest composed frame on
+// each animation frame when there is one, passes the document's key events
+// to the game, shows the message boxes as a dialog, and shows the end.
+"use strict";
+
+(function () {
+  const canvas = document.getElementById("screen");
+  const context = canvas.getContext("2d", { alpha: false });
+  const hint = document.getElementById("hint");
+  const status = document.getElementById("status");
+  const help = document.getElementById("help");
+  const box = document.getElementById("box");
+
+  // What the page shows, for the page's own tests to read back.
+  const state = { started: false, ended: false, frames: 0, dialogs: 0 };
+  window.tolPage = state;
+
+  let ready = false;            // the game's exports can be called
+  const early = [];             // keys typed before that, in order
+  let image = null;             // ImageData of the canvas's size
+  let dialogOpen = false;
+  let dialogCancel = 0;         // the answer of Escape in the open dialog
+
+  // Whole multiples of the frame where they fit; otherwise the largest
+  // scale that fits, so a small window still shows all of the screen.
+  function layout() {
+    const w = canvas.width, h = canvas.height;
+    const room_w = window.innerWidth;
+    const room_h = window.innerHeight - help.offsetHeight - (status.hidden ? 0 : status.offsetHeight) - 16;
+    let scale = Math.floor(Math.min(room_w / w, room_h / h));
+    if (scale < 1) scale = Math.max(0.1, Math.min(room_w / w, room_h / h));
+    canvas.style.width = Math.floor(w * scale) + "px";
+    canvas.style.height = Math.floor(h * scale) + "px";
+  }
+
+  // Draws the newest frame when the game has composed one since the last.
+  function paint() {
+    if (!ready) return;
+    const slot = Module._web_frame_take();
+    if (slot === 0) return;
+    const w = Module._web_frame_width(slot), h = Module._web_frame_height(slot);
+    if (canvas.width !== w || canvas.height !== h || image === null) {
+      canvas.width = w;
+      canvas.height = h;
+      image = context.createImageData(w, h);
+      layout();
+    }
+    // 0xAARRGGBB words to the canvas's R, G, B, A bytes, always opaque.
+    const from = Module.HEAPU32.subarray(Module._web_frame_pixels(slot) >> 2, (Module._web_frame_pixels(slot) >> 2) + w * h);
+    const to = new Uint32Array(image.data.buffer);
+    for (let i = 0; i < from.length; i++) {
+      const p = from[i];
+      to[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
+    }
+    Module._web_frame_done(slot);
+    context.putImageData(image, 0, 0);
+    state.frames++;
+  }
+
+  function onAnimationFrame() {
+    if (state.ended) return;
+    paint();
+    requestAnimationFrame(onAnimationFrame);
+  }
+
+  function modifiers(e) {
+    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+  }
+
+  function sendKey(key, code, mods, pressed) {
+    return Module.ccall("web_dom_key", "number", ["string", "string", "number", "number"],
+                        [key, code, mods, pressed ? 1 : 0]);
+  }
+
+  // Keys go to the game from keydown and keyup alone: each key once.
+  function onKey(e, pressed) {
+    if (state.ended || dialogOpen) return;
+    if (!ready) {
+      early.push([e.key, e.code, modifiers(e), pressed]);
+      if (!(e.ctrlKey || e.altKey || e.metaKey)) e.preventDefault();
+      return;
+    }
+    if (sendKey(e.key, e.code, modifiers(e), pressed)) e.preventDefault();
+  }
+  document.addEventListener("keydown", (e) => onKey(e, true));
+  document.addEventListener("keyup", (e) => onKey(e, false));
+
+  // The focus: clicking the screen gives it the keys; a hint while the page has none.
+  function showHint() { hint.hidden = state.ended || document.hasFocus(); }
+  canvas.addEventListener("mousedown", () => canvas.focus());
+  window.addEventListener("focus", showHint);
+  window.addEventListener("blur", showHint);
+  window.addEventListener("resize", layout);
+
+  // A message box: the caption, the text and its buttons; the answer goes
+  // back to the thread that waits for it (OK 1, Yes 6, No 7).
+  function answer(value) {
+    if (!dialogOpen) return;
+    dialogOpen = false;
+    box.close();
+    Module._web_dialog_answer(value);
+    canvas.focus();
+  }
+  box.addEventListener("cancel", (e) => { e.preventDefault(); answer(dialogCancel); });
+  box.addEventListener("keydown", (e) => {
+    if (dialogCancel !== 7) return;
+    if (e.key === "y" || e.key === "Y") { e.preventDefault(); answer(6); }
+    if (e.key === "n" || e.key === "N") { e.preventDefault(); answer(7); }
+  });
+
+  const YES_NO = 4;
+  window.Module = {
+    // The runtime writes nothing in play; anything it does write is shown
+    // as a warning rather than lost.
+    print: (text) => console.warn(text),
+    printErr: (text) => console.warn(text),
+    onRuntimeInitialized: () => {
+      ready = true;
+      for (const [key, code, mods, pressed] of early.splice(0)) sendKey(key, code, mods, pressed);
+      requestAnimationFrame(onAnimationFrame);
+    },
+    tolStarted: () => { state.started = true; },
+    tolShowDialog: (caption, text, buttons) => {
+      document.getElementById("box-caption").textContent = caption;
+      document.getElementById("box-text").textContent = text;
+      const row = document.getElementById("box-buttons");
+      row.textContent = "";
+      const choices = buttons === YES_NO ? [["Yes", 6], ["No", 7]] : [["OK", 1]];
+      dialogCancel = buttons === YES_NO ? 7 : 1;
+      for (const [label, value] of choices) {
+        const button = document.createElement("button");
+        button.type = "button";
+        button.textContent = label;
+        button.addEventListener("click", () => answer(value));
+        row.appendChild(button);
+      }
+      dialogOpen = true;
+      state.dialogs++;
+      box.showModal();
+      row.firstChild.focus();
+    },
+    tolEnded: () => {
+      paint();
+      state.ended = true;
+      if (dialogOpen) { dialogOpen = false; box.close(); }
+      document.title = "Tolmerand (ended)";
+      status.textContent = "The game has ended. Reload the page to play again.";
+      status.hidden = false;
+      hint.hidden = true;
+      layout();
+    },
+  };
+
+  // Tests only: a page opened by a test driver that defines
+  // window.tolTestClockRate runs the game's clocks that many times faster
+  // (the workers' performance.now and Date.now), as faketime does for the
+  // native game. A player cannot set it from the page or its address.
+  if (typeof window.tolTestClockRate === "number" && window.tolTestClockRate > 0) {
+    const script = new URL("tolmerand.js", document.baseURI).href;
+    const prelude =
+      "(function(rate){const p0=performance.now(),d0=Date.now(),now=performance.now.bind(performance),date=Date.now;" +
+      "performance.now=function(){return p0+(now()-p0)*rate;};" +
+      "Date.now=function(){return d0+(date()-d0)*rate;};})(" + window.tolTestClockRate + ");" +
+      "importScripts(" + JSON.stringify(script) + ");";
+    window.Module.mainScriptUrlOrBlob = new Blob([prelude], { type: "text/javascript" });
+  }
+
+  layout();
+  showHint();
+  canvas.focus();
+})();

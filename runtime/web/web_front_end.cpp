@@ -1,0 +1,128 @@
+// The web front end's C++ side. The display thread (a worker) hands the
+// queued key events to the runtime's key handlers. The browser's main
+// thread paints: on each animation frame the page asks for the newest
+// composed frame (web_frame_take) and draws it only when it is new. The
+// message boxes are the page's dialogs, answered through web_dialog_answer;
+// at the end of the process the page is told to keep the last screen.
+#include "runtime/web/web_front_end.h"
+#include <emscripten/em_asm.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/threading.h>
+#include <atomic>
+#include <mutex>
+#include "platform/plat_keys.h"
+#include "platform/plat_process.h"
+#include "runtime/core/control.h"
+#include "runtime/display/frame_composer.h"
+#include "runtime/input/keyboard.h"
+#include "runtime/web/web_key_queue.h"
+#include "runtime/web/web_keys.h"
+
+namespace {
+
+// The display thread wakes this often even without keys (a guard, not a period).
+constexpr double KEY_WAIT_MS = 1000;
+
+// Translation state: the browser's main thread only.
+WebKeyMemory key_memory;
+
+// The open message box's answer: PLAT_MB_FAILED while it waits.
+std::mutex dialog_mutex;  // one box at a time
+std::atomic<int32_t> dialog_answer{PLAT_MB_FAILED};
+
+void deliver(const WebKeyEvent& key) {
+    switch (key.kind) {
+        case WEB_KEY_CHAR: rt_on_char_key(key.code, key.pressed, key.modifiers); break;
+        case WEB_KEY_SPECIAL: rt_on_special_key(key.code, key.pressed); break;
+        case WEB_KEY_PAUSE: rt_window_hook(HOOK_PAUSE_BREAK, KEY_PAUSE, key.pressed ? 1 : -1); break;
+        case WEB_KEY_BREAK: rt_window_hook(HOOK_PAUSE_BREAK, KEY_BREAK, key.pressed ? 1 : -1); break;
+        default: break;
+    }
+}
+
+void at_exit() {
+    // Runs on the thread that ends the process, before the threads stop:
+    // the page paints the last frame and says that the game has ended.
+    MAIN_THREAD_EM_ASM({ Module["tolEnded"](); });
+}
+
+bool web_open() {
+    plat_at_exit(at_exit);
+    return true;
+}
+
+[[noreturn]] void web_run(int, char**) {
+    MAIN_THREAD_EM_ASM({ Module["tolStarted"](); });
+    for (;;) {
+        WebKeyEvent key;
+        while (web_key_queue_pop(&key)) deliver(key);
+        web_key_queue_wait(KEY_WAIT_MS);
+    }
+}
+
+PlatMsgBoxResult web_message_box(const char* text, const char* caption, PlatMsgBoxButtons buttons) {
+    // The main thread cannot wait for its own dialog.
+    if (emscripten_is_main_browser_thread()) return PLAT_MB_FAILED;
+    std::lock_guard<std::mutex> lock(dialog_mutex);
+    dialog_answer.store(PLAT_MB_FAILED);
+    MAIN_THREAD_EM_ASM({ Module["tolShowDialog"](UTF8ToString($0), UTF8ToString($1), $2); }, caption, text,
+                       static_cast<int>(buttons));
+    for (;;) {
+        const int32_t answer = dialog_answer.load();
+        if (answer != PLAT_MB_FAILED) return static_cast<PlatMsgBoxResult>(answer);
+        emscripten_futex_wait(&dialog_answer, static_cast<uint32_t>(PLAT_MB_FAILED), KEY_WAIT_MS);
+    }
+}
+
+}  // namespace
+
+// The page's entry points (browser main thread).
+extern "C" {
+
+// A DOM keydown (pressed 1) or keyup, translated and queued for the game.
+// Returns 1 when the page should stop the browser's default action.
+EMSCRIPTEN_KEEPALIVE int web_dom_key(const char* key, const char* code, int modifiers, int pressed) {
+    bool prevent = false;
+    const WebKeyEvent event = web_translate_key(key_memory, key, code, modifiers, pressed != 0, &prevent);
+    if (event.kind != WEB_KEY_NONE) web_key_queue_push(event);
+    return prevent ? 1 : 0;
+}
+
+// The newest composed frame when the page has not drawn it yet (not while
+// paused: the screen keeps the frame it shows, as the window does): its
+// slot, whose pixels web_frame_pixels gives; 0 when there is nothing new.
+// The page draws it and then calls web_frame_done with the slot.
+EMSCRIPTEN_KEEPALIVE int web_frame_take() {
+    const int32_t s = frame_ring_take_newest();
+    if (s == 0) return 0;
+    if (frame_ring.slots[s].presented.load() || (rt_control.paused.load() & 1)) {
+        frame_ring_release_older();
+        return 0;
+    }
+    return s;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint32_t* web_frame_pixels(int s) { return frame_ring.slots[s].pixels; }
+EMSCRIPTEN_KEEPALIVE int web_frame_width(int s) { return frame_ring.slots[s].frame_width; }
+EMSCRIPTEN_KEEPALIVE int web_frame_height(int s) { return frame_ring.slots[s].frame_height; }
+
+EMSCRIPTEN_KEEPALIVE void web_frame_done(int s) {
+    frame_ring.slots[s].presented.store(1);
+    frame_ring_release_older();
+}
+
+// The button the player chose in the open dialog (PlatMsgBoxResult).
+EMSCRIPTEN_KEEPALIVE void web_dialog_answer(int answer) {
+    dialog_answer.store(answer);
+    emscripten_futex_wake(&dialog_answer, 1);
+}
+
+}  // extern "C"
+
+const RtFrontEnd rt_web_front_end = {
+    web_open,
+    "",
+    web_message_box,
+    plat_read_key_state,
+    web_run,
+};

@@ -1,0 +1,116 @@
+// The browser tests' driver: Debian's headless chromium through
+// playwright-core. It reads one command a line (JSON) on standard input and
+// answers each with one line of JSON on standard output:
+//   {"op":"open","url":...,"clockRate":N}  a new page (clockRate: the game's clocks N times faster)
+//   {"op":"screen","path":...}  the canvas's RGBA bytes into the file; answers its width and height
+//   {"op":"state"}              the page's state, title, status line and open dialog
+//   {"op":"type","text":...}    characters, as keydown/keyup pairs
+//   {"op":"press","key":...}    one key (Playwright's names: "Enter", "Backspace", "Control+Pause")
+//   {"op":"click","text":...}   the dialog button with that label
+//   {"op":"console"}            every console error or warning and uncaught exception so far
+//   {"op":"quit"}
+"use strict";
+const fs = require("fs");
+const readline = require("readline");
+const { chromium } = require("playwright-core");
+
+const CHROMIUM_FLAGS = [
+  "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+];
+
+let browser = null;
+let page = null;
+const problems = [];
+
+function watch(target, where) {
+  target.on("console", (m) => {
+    if (m.type() === "error" || m.type() === "warning") problems.push(`${where} ${m.type()}: ${m.text()}`);
+  });
+}
+
+async function open(command) {
+  if (browser === null) {
+    browser = await chromium.launch({
+      executablePath: process.env.TOL_CHROMIUM || "/usr/bin/chromium",
+      args: CHROMIUM_FLAGS,
+      headless: true,
+    });
+  }
+  if (page !== null) await page.context().close();
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
+  page = await context.newPage();
+  watch(page, "page");
+  page.on("worker", (w) => watch(w, "worker"));
+  page.on("pageerror", (e) => problems.push(`page exception: ${e.message}`));
+  page.on("crash", () => problems.push("page crashed"));
+  if (command.clockRate) await page.addInitScript((rate) => { window.tolTestClockRate = rate; }, command.clockRate);
+  await page.goto(command.url);
+  await page.click("#screen");
+  return {};
+}
+
+async function screen(command) {
+  const shot = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = "";
+    for (let i = 0; i < data.length; i += 32768) text += String.fromCharCode.apply(null, data.subarray(i, i + 32768));
+    return { width: canvas.width, height: canvas.height, bytes: btoa(text) };
+  });
+  fs.writeFileSync(command.path, Buffer.from(shot.bytes, "base64"));
+  return { width: shot.width, height: shot.height };
+}
+
+async function state() {
+  return page.evaluate(() => {
+    const box = document.getElementById("box");
+    const status = document.getElementById("status");
+    return {
+      page: window.tolPage,
+      title: document.title,
+      status: status.hidden ? "" : status.textContent,
+      hint: !document.getElementById("hint").hidden,
+      dialog: box.open ? {
+        caption: document.getElementById("box-caption").textContent,
+        text: document.getElementById("box-text").textContent,
+        buttons: [...document.querySelectorAll("#box-buttons button")].map((b) => b.textContent),
+      } : null,
+      canvas: (() => {
+        const c = document.getElementById("screen");
+        const style = getComputedStyle(c);
+        return { rendering: style.imageRendering, width: c.getBoundingClientRect().width,
+                 height: c.getBoundingClientRect().height, focused: document.activeElement === c };
+      })(),
+      scrollX: window.scrollX, scrollY: window.scrollY,
+    };
+  });
+}
+
+const ops = {
+  open,
+  screen,
+  state,
+  type: async (c) => { await page.keyboard.type(c.text); return {}; },
+  press: async (c) => { await page.keyboard.press(c.key); return {}; },
+  click: async (c) => { await page.click(`#box-buttons button:text-is("${c.text}")`); return {}; },
+  console: async () => ({ problems }),
+  quit: async () => { if (browser) await browser.close(); browser = null; return {}; },
+};
+
+const lines = readline.createInterface({ input: process.stdin });
+let queue = Promise.resolve();
+lines.on("line", (line) => {
+  queue = queue.then(async () => {
+    let reply;
+    try {
+      const command = JSON.parse(line);
+      reply = { ok: true, ...(await ops[command.op](command)) };
+      if (command.op === "quit") { process.stdout.write(JSON.stringify(reply) + "\n"); process.exit(0); }
+    } catch (e) {
+      reply = { ok: false, error: String(e && e.message || e) };
+    }
+    process.stdout.write(JSON.stringify(reply) + "\n");
+  });
+});
+lines.on("close", () => { queue.then(async () => { if (browser) await browser.close(); process.exit(0); }); });
