@@ -40,10 +40,15 @@ void deliver(const WebKeyEvent& key) {
     }
 }
 
+// The process's end (plat_exit's first exit callback): the page paints the
+// last frame, stops every thread of the game, this one included, and says
+// that the game has ended. So the page never runs the C library's exit,
+// which in a browser leaves the page with an exception and threads that
+// run on.
 void at_exit() {
-    // Runs on the thread that ends the process, before the threads stop:
-    // the page paints the last frame and says that the game has ended.
     MAIN_THREAD_EM_ASM({ Module["tolEnded"](); });
+    static std::atomic<uint32_t> never{0};
+    for (;;) emscripten_futex_wait(&never, 0, KEY_WAIT_MS);
 }
 
 bool web_open() {

@@ -12,7 +12,8 @@
   const box = document.getElementById("box");
 
   // What the page shows, for the page's own tests to read back.
-  const state = { started: false, ended: false, frames: 0, dialogs: 0 };
+  // firstFrameMs: when the first frame was painted, from the navigation.
+  const state = { started: false, ended: false, frames: 0, dialogs: 0, firstFrameMs: 0 };
   window.tolPage = state;
 
   let ready = false;            // the game's exports can be called
@@ -54,7 +55,7 @@
     }
     Module._web_frame_done(slot);
     context.putImageData(image, 0, 0);
-    state.frames++;
+    if (state.frames++ === 0) state.firstFrameMs = performance.now();
   }
 
   function onAnimationFrame() {
@@ -139,8 +140,13 @@
       box.showModal();
       row.firstChild.focus();
     },
+    // The end of the process, asked for by the thread that ends it: the
+    // last frame is painted and every thread of the game stops (its worker
+    // ends, the asking thread's too, so the call never returns to it).
     tolEnded: () => {
       paint();
+      const threads = Module["PThread"];
+      for (const worker of threads.runningWorkers.concat(threads.unusedWorkers)) worker.terminate();
       state.ended = true;
       if (dialogOpen) { dialogOpen = false; box.close(); }
       document.title = "Tolmerand (ended)";

@@ -2,11 +2,14 @@
 // playwright-core. It reads one command a line (JSON) on standard input and
 // answers each with one line of JSON on standard output:
 //   {"op":"open","url":...,"clockRate":N}  a new page (clockRate: the game's clocks N times faster)
-//   {"op":"screen","path":...}  the canvas's RGBA bytes into the file; answers its width and height
+//   {"op":"screen","path":...}  the canvas's RGBA bytes into the file; answers its width and
+//                               height and the number of pixels that are not opaque
 //   {"op":"state"}              the page's state, title, status line and open dialog
 //   {"op":"type","text":...}    characters, as keydown/keyup pairs
 //   {"op":"press","key":...}    one key (Playwright's names: "Enter", "Backspace", "Control+Pause")
 //   {"op":"click","text":...}   the dialog button with that label
+//   {"op":"evaluate","expression":...}  the value of a JavaScript expression in the page, as "value"
+//   {"op":"reload"}             loads the page again
 //   {"op":"console"}            every console error or warning and uncaught exception so far
 //   {"op":"quit"}
 "use strict";
@@ -50,16 +53,23 @@ async function open(command) {
   return {};
 }
 
+// The canvas's pixels, read from a copy so that the page's own context is
+// never read back (reading it often makes chromium warn on the console).
 async function screen(command) {
   const shot = await page.evaluate(() => {
     const canvas = document.getElementById("screen");
-    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const copy = new OffscreenCanvas(canvas.width, canvas.height).getContext("2d", { willReadFrequently: true });
+    copy.drawImage(canvas, 0, 0);
+    const data = copy.getImageData(0, 0, canvas.width, canvas.height).data;
     let text = "";
     for (let i = 0; i < data.length; i += 32768) text += String.fromCharCode.apply(null, data.subarray(i, i + 32768));
     return { width: canvas.width, height: canvas.height, bytes: btoa(text) };
   });
-  fs.writeFileSync(command.path, Buffer.from(shot.bytes, "base64"));
-  return { width: shot.width, height: shot.height };
+  const bytes = Buffer.from(shot.bytes, "base64");
+  fs.writeFileSync(command.path, bytes);
+  let translucent = 0;
+  for (let i = 3; i < bytes.length; i += 4) if (bytes[i] !== 255) translucent++;
+  return { width: shot.width, height: shot.height, translucent };
 }
 
 async function state() {
@@ -94,6 +104,8 @@ const ops = {
   type: async (c) => { await page.keyboard.type(c.text); return {}; },
   press: async (c) => { await page.keyboard.press(c.key); return {}; },
   click: async (c) => { await page.click(`#box-buttons button:text-is("${c.text}")`); return {}; },
+  evaluate: async (c) => ({ value: await page.evaluate(c.expression) }),
+  reload: async () => { await page.reload(); await page.click("#screen"); return {}; },
   console: async () => ({ problems }),
   quit: async () => { if (browser) await browser.close(); browser = null; return {}; },
 };
