@@ -46,15 +46,30 @@
       image = context.createImageData(w, h);
       layout();
     }
-    // 0xAARRGGBB words to the canvas's R, G, B, A bytes, always opaque.
-    const from = Module.HEAPU32.subarray(Module._web_frame_pixels(slot) >> 2, (Module._web_frame_pixels(slot) >> 2) + w * h);
+    // 0xAARRGGBB words to the canvas's R, G, B, A bytes, always opaque;
+    // only the rows that changed are put (at the prompt, the countdown's
+    // and the typed line's), so the browser redraws only those.
+    const at = Module._web_frame_pixels(slot) >> 2;
+    const from = Module.HEAPU32.subarray(at, at + w * h);
     const to = new Uint32Array(image.data.buffer);
-    for (let i = 0; i < from.length; i++) {
-      const p = from[i];
-      to[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
+    let first = h, last = -1;
+    for (let y = 0, i = 0; y < h; y++) {
+      let changed = false;
+      for (const end = i + w; i < end; i++) {
+        const p = from[i];
+        const rgba = (0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff)) >>> 0;
+        if (to[i] !== rgba) {
+          to[i] = rgba;
+          changed = true;
+        }
+      }
+      if (changed) {
+        if (first > y) first = y;
+        last = y;
+      }
     }
     Module._web_frame_done(slot);
-    context.putImageData(image, 0, 0);
+    if (last >= first) context.putImageData(image, 0, 0, 0, first, w, Math.max(1, last - first + 1));
     if (state.frames++ === 0) state.firstFrameMs = performance.now();
   }
 
