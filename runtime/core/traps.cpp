@@ -3,6 +3,7 @@
 #include "runtime/core/traps.h"
 
 #include "platform/plat_builtins.h"
+#include "platform/plat_thread.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
 
@@ -57,7 +58,7 @@ void rt_scan_timers(double now) {
 
 void rt_wake_event_thread() {
     rt_event_wake.fetch_add(1);
-    rt_event_wake.notify_all();
+    plat_wake_word(&rt_event_wake);
 }
 
 void rt_set_timer_state(int32_t index, TrapState state) {

@@ -4,6 +4,7 @@
 
 #include "platform/plat_builtins.h"
 #include "platform/plat_process.h"
+#include "platform/plat_thread.h"
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
 #include "runtime/core/conv_memory.h"
@@ -40,7 +41,7 @@ void event_loop() {
             // Nothing to scan for: sleep until a trap is armed, a hold is
             // asked for or shutdown begins.
             event_thread_asleep.store(1);
-            rt_event_wake.wait(wake);
+            plat_wait_word(&rt_event_wake, wake);
             event_thread_asleep.store(0);
             continue;
         }
