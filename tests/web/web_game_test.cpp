@@ -73,7 +73,8 @@ TEST_F(WebGame, TheIntroductionFillsAnOpaqueCanvasOfTheFramesSizeScaledByWholeMu
     // A 1280x1024 page: twice the frame's size.
     EXPECT_EQ(json_number(state, "width"), 1280) << state;
     EXPECT_EQ(json_number(state, "height"), 960) << state;
-    EXPECT_TRUE(json_true(state, "focused")) << state;
+    EXPECT_EQ(json_string(state, "focus"), "keys") << "the page's keys are focused: " << state;
+    EXPECT_FALSE(json_true(state, "bar")) << "no touch bar with a mouse and a keyboard: " << state;
     EXPECT_FALSE(json_true(state, "hint")) << state;
     EXPECT_EQ(page_->translucent_pixels(), 0) << "every pixel opaque";
 }

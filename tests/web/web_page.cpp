@@ -101,7 +101,7 @@ bool json_true(const std::string& json, const std::string& key) {
     return json.find("\"" + key + "\":true") != std::string::npos;
 }
 
-WebPage::WebPage(const std::string& bundle, int clock_rate) {
+WebPage::WebPage(const std::string& bundle, int clock_rate, bool phone) {
     dir_ = make_scratch_dir("web_page");
     int server_out = -1;
     server_ = spawn_piped({"python3", std::string(TOL_SOURCE_DIR) + "/tools/serve-web", bundle}, nullptr, &server_out);
@@ -123,6 +123,7 @@ WebPage::WebPage(const std::string& bundle, int clock_rate) {
     }
     std::string open = "{\"op\":\"open\",\"url\":" + json_quote(url);
     if (clock_rate > 0) open += ",\"clockRate\":" + std::to_string(clock_rate);
+    if (phone) open += ",\"phone\":true";
     const std::string reply = command(open + "}");
     if (!json_true(reply, "ok")) error_ = "the page did not open: " + reply;
 }
@@ -185,12 +186,24 @@ void WebPage::enter(const std::string& line) {
 }
 
 int WebPage::answer(const std::string& key) {
+    return answer_by([&] { press(key); });
+}
+
+int WebPage::answer_typed(const std::string& text) {
+    return answer_by([&] { insert_text(text); });
+}
+
+void WebPage::insert_text(const std::string& text) {
+    command("{\"op\":\"insertText\",\"text\":" + json_quote(text) + "}");
+}
+
+int WebPage::answer_by(const std::function<void()>& send) {
     const FrameText before = screen();
     // A guard per attempt long enough that a key the page took shows first:
     // then no second key is sent.
     constexpr int ATTEMPT_MS = 5000;
     for (int attempt = 0; attempt * ATTEMPT_MS < HANG_GUARD_MS; ++attempt) {
-        press(key);
+        send();
         if (harness_wait_until(
                 [&] {
                     last_ = screen();

@@ -12,8 +12,9 @@
 class WebPage {
 public:
     // Serves `bundle` and opens it; clock_rate > 0 runs the game's clocks
-    // that many times faster. Empty error() when it worked.
-    WebPage(const std::string& bundle, int clock_rate = 0);
+    // that many times faster; `phone` opens it on a phone's touch screen
+    // (390x844) and taps it. Empty error() when it worked.
+    WebPage(const std::string& bundle, int clock_rate = 0, bool phone = false);
     ~WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
@@ -45,6 +46,10 @@ public:
     // away by it), until the screen changes.
     // Returns the number of presses it took (0: the screen never changed).
     int answer(const std::string& key = "Space");
+    // The same with a character from a phone's keyboard (input events alone).
+    int answer_typed(const std::string& text);
+    // Characters as a phone's keyboard gives them, without key events.
+    void insert_text(const std::string& text);
 
     // The page's state as JSON (driver.js "state").
     std::string state();
@@ -54,6 +59,8 @@ public:
     std::string click(const std::string& label);
 
 private:
+    int answer_by(const std::function<void()>& send);
+
     std::string error_;
     std::string dir_;
     pid_t server_ = 0, driver_ = 0;

@@ -1,6 +1,7 @@
 // The page's side of the web front end: paints the newest composed frame on
 // each animation frame when there is one, passes the document's key events
-// to the game, shows the message boxes as a dialog, and shows the end.
+// (and, from a phone's keyboard, the characters of the hidden input) to the
+// game, shows the message boxes as a dialog, and shows the end.
 "use strict";
 
 (function () {
@@ -10,6 +11,8 @@
   const status = document.getElementById("status");
   const help = document.getElementById("help");
   const box = document.getElementById("box");
+  const keys = document.getElementById("keys");
+  const bar = document.getElementById("bar");
 
   // What the page shows, for the page's own tests to read back.
   // firstFrameMs: when the first frame was painted, from the navigation.
@@ -26,8 +29,11 @@
   // scale that fits, so a small window still shows all of the screen.
   function layout() {
     const w = canvas.width, h = canvas.height;
-    const room_w = window.innerWidth;
-    const room_h = window.innerHeight - help.offsetHeight - (status.hidden ? 0 : status.offsetHeight) - 16;
+    // The visual viewport: the part of the page above a phone's keyboard.
+    const view = window.visualViewport;
+    const room_w = document.documentElement.clientWidth;
+    const room_h = (view ? view.height : window.innerHeight) - help.offsetHeight - bar.offsetHeight -
+                   (status.hidden ? 0 : status.offsetHeight) - 24;
     let scale = Math.floor(Math.min(room_w / w, room_h / h));
     if (scale < 1) scale = Math.max(0.1, Math.min(room_w / w, room_h / h));
     canvas.style.width = Math.floor(w * scale) + "px";
@@ -88,9 +94,22 @@
                         [key, code, mods, pressed ? 1 : 0]);
   }
 
-  // Keys go to the game from keydown and keyup alone: each key once.
+  // A key as a press and its release, queued until the game can take keys.
+  function tap(key, code, mods) {
+    for (const pressed of [true, false]) {
+      if (ready) sendKey(key, code, mods, pressed);
+      else early.push([key, code, mods, pressed]);
+    }
+  }
+
+  // Keys go to the game from keydown and keyup alone: each key once. A
+  // phone's keyboard names no key there ("Unidentified", keyCode 229): its
+  // characters come from the hidden input's events instead.
+  let keyDown = false;  // a keydown named its key: the input's event that follows is its echo
   function onKey(e, pressed) {
     if (state.ended || dialogOpen) return;
+    if (e.isComposing || e.keyCode === 229 || e.key === "Unidentified") return;
+    keyDown = pressed;
     if (!ready) {
       early.push([e.key, e.code, modifiers(e), pressed]);
       if (!(e.ctrlKey || e.altKey || e.metaKey)) e.preventDefault();
@@ -101,12 +120,56 @@
   document.addEventListener("keydown", (e) => onKey(e, true));
   document.addEventListener("keyup", (e) => onKey(e, false));
 
-  // The focus: clicking the screen gives it the keys; a hint while the page has none.
+  // The hidden input: what a phone's keyboard types, as the same key events
+  // a desktop keyboard makes. It keeps one space, so that Backspace has
+  // something to delete, and is emptied back to it after every event.
+  function typeText(text) {
+    for (const ch of text) {
+      if (ch === "\n" || ch === "\r") tap("Enter", "Enter", 0);
+      else tap(ch, "", ch !== ch.toLowerCase() ? 1 : 0);
+    }
+  }
+  function resetInput() {
+    keys.value = " ";
+    keys.setSelectionRange(1, 1);
+  }
+  keys.addEventListener("input", (e) => {
+    if (state.ended || dialogOpen || keyDown || e.isComposing || e.inputType === "insertCompositionText") {
+      if (!e.isComposing) resetInput();
+      return;
+    }
+    if (e.inputType === "insertLineBreak") tap("Enter", "Enter", 0);
+    else if (e.inputType === "deleteContentBackward") tap("Backspace", "Backspace", 0);
+    else if (e.data) typeText(e.data);
+    resetInput();
+  });
+  keys.addEventListener("compositionend", (e) => {
+    if (!state.ended && !dialogOpen && e.data) typeText(e.data);
+    resetInput();
+  });
+  keys.addEventListener("focus", resetInput);
+
+  // The focus: clicking or tapping the screen gives the keys to the hidden
+  // input (on a phone its keyboard opens); a hint while the page has none.
   function showHint() { hint.hidden = state.ended || document.hasFocus(); }
-  canvas.addEventListener("mousedown", () => canvas.focus());
+  canvas.addEventListener("click", () => keys.focus());
   window.addEventListener("focus", showHint);
   window.addEventListener("blur", showHint);
   window.addEventListener("resize", layout);
+  if (window.visualViewport) window.visualViewport.addEventListener("resize", layout);
+
+  // The bar of a touch screen: the keyboard button opens or closes the
+  // phone's keyboard; Pause, and Break after a question.
+  document.getElementById("keyboard").addEventListener("click", () => {
+    if (document.activeElement === keys) keys.blur();
+    else keys.focus();
+  });
+  document.getElementById("pause").addEventListener("click", () => {
+    if (!state.ended) tap("Pause", "Pause", 0);
+  });
+  document.getElementById("break").addEventListener("click", () => {
+    if (!state.ended && window.confirm("End the game now?")) tap("Cancel", "Pause", 2);
+  });
 
   // A message box: the caption, the text and its buttons; the answer goes
   // back to the thread that waits for it (OK 1, Yes 6, No 7).
@@ -115,7 +178,7 @@
     dialogOpen = false;
     box.close();
     Module._web_dialog_answer(value);
-    canvas.focus();
+    keys.focus();
   }
   box.addEventListener("cancel", (e) => { e.preventDefault(); answer(dialogCancel); });
   box.addEventListener("keydown", (e) => {
@@ -188,5 +251,5 @@
 
   layout();
   showHint();
-  canvas.focus();
+  keys.focus();
 })();

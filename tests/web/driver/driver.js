@@ -1,11 +1,15 @@
 // The browser tests' driver: Debian's headless chromium through
 // playwright-core. It reads one command a line (JSON) on standard input and
 // answers each with one line of JSON on standard output:
-//   {"op":"open","url":...,"clockRate":N}  a new page (clockRate: the game's clocks N times faster)
+//   {"op":"open","url":...,"clockRate":N,"phone":true}  a new page (clockRate: the game's clocks N
+//                               times faster; phone: a 390x844 touch screen of a phone, where
+//                               the page is tapped rather than clicked)
 //   {"op":"screen","path":...}  the canvas's RGBA bytes into the file; answers its width and
 //                               height and the number of pixels that are not opaque
 //   {"op":"state"}              the page's state, title, status line and open dialog
 //   {"op":"type","text":...}    characters, as keydown/keyup pairs
+//   {"op":"insertText","text":...}  characters as a phone's keyboard gives them: input events alone
+//   {"op":"tap","selector":...} a tap on the element
 //   {"op":"press","key":...}    one key (Playwright's names: "Enter", "Backspace", "Control+Pause")
 //   {"op":"click","text":...}   the dialog button with that label
 //   {"op":"evaluate","expression":...}  the value of a JavaScript expression in the page, as "value"
@@ -41,7 +45,9 @@ async function open(command) {
     });
   }
   if (page !== null) await page.context().close();
-  const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
+  const context = await browser.newContext(command.phone
+    ? { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true }
+    : { viewport: { width: 1280, height: 1024 } });
   page = await context.newPage();
   watch(page, "page");
   page.on("worker", (w) => watch(w, "worker"));
@@ -49,7 +55,8 @@ async function open(command) {
   page.on("crash", () => problems.push("page crashed"));
   if (command.clockRate) await page.addInitScript((rate) => { window.tolTestClockRate = rate; }, command.clockRate);
   await page.goto(command.url);
-  await page.click("#screen");
+  if (command.phone) await page.tap("#screen");
+  else await page.click("#screen");
   return {};
 }
 
@@ -90,8 +97,13 @@ async function state() {
         const c = document.getElementById("screen");
         const style = getComputedStyle(c);
         return { rendering: style.imageRendering, width: c.getBoundingClientRect().width,
-                 height: c.getBoundingClientRect().height, focused: document.activeElement === c };
+                 height: c.getBoundingClientRect().height };
       })(),
+      focus: document.activeElement ? document.activeElement.id : "",
+      editable: !!document.activeElement && (document.activeElement.isContentEditable ||
+        ["INPUT", "TEXTAREA"].includes(document.activeElement.tagName)),
+      bar: getComputedStyle(document.getElementById("bar")).display !== "none",
+      pageWidth: document.documentElement.scrollWidth, viewWidth: document.documentElement.clientWidth,
       scrollX: window.scrollX, scrollY: window.scrollY,
     };
   });
@@ -103,6 +115,8 @@ const ops = {
   state,
   type: async (c) => { await page.keyboard.type(c.text); return {}; },
   press: async (c) => { await page.keyboard.press(c.key); return {}; },
+  insertText: async (c) => { await page.keyboard.insertText(c.text); return {}; },
+  tap: async (c) => { await page.tap(c.selector); return {}; },
   click: async (c) => { await page.click(`#box-buttons button:text-is("${c.text}")`); return {}; },
   evaluate: async (c) => ({ value: await page.evaluate(c.expression) }),
   reload: async () => { await page.reload(); await page.click("#screen"); return {}; },
