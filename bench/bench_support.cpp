@@ -3,6 +3,7 @@
 
 #include "runtime/core/conv_memory.h"
 #include "runtime/display/frame_composer.h"
+#include "runtime/display/frame_taking.h"
 #include "runtime/screen/fonts_palettes.h"
 #include "runtime/screen/pages.h"
 #include "runtime/strings/rt_string.h"
@@ -34,9 +35,7 @@ void bench_fresh_strings() {
 }
 
 void bench_consume_frame() {
-    const int32_t s = frame_ring_take_newest();
-    if (s != 0) {
-        frame_ring.slots[s].presented.store(1);
-        frame_ring_release_older();
-    }
+    static FramePresenter presenter;
+    const FrameView view = frame_take(presenter);
+    if (view.pixels != nullptr) frame_presented(presenter, view);
 }

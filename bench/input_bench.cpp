@@ -13,6 +13,7 @@
 
 #include <mutex>
 
+#include "runtime/window/glut_events.h"
 #include "bench/ratio.h"
 #include "runtime/input/key_reading.h"
 #include "runtime/input/key_state_internal.h"
@@ -30,8 +31,8 @@ void BM_KeyPressReleaseRead(benchmark::State& state) {
     measure_ratio(
         state, "key press, release and read", "three mutex lock/unlock pairs", 0, 256,
         [&](int64_t) {
-            rt_on_char_key('a', true, 0);
-            rt_on_char_key('a', false, 0);
+            window_char_key('a', true, 0);
+            window_char_key('a', false, 0);
             benchmark::DoNotOptimize(rt_keyhit());
             benchmark::DoNotOptimize(rt_keyhit());
             benchmark::DoNotOptimize(key_ring_take(&c, &s));
@@ -79,7 +80,7 @@ void BM_MouseMotion(benchmark::State& state) {
     MouseEvent records[2] = {};
     measure_ratio(
         state, "pointer movement into the mouse queue", "one mutex lock/unlock pair", 0, 1024,
-        [](int64_t i) { rt_on_mouse_motion(static_cast<int>(i & 511), 100); },
+        [](int64_t i) { window_mouse_motion(static_cast<int>(i & 511), 100); },
         [&](int64_t i) {
             std::lock_guard<std::mutex> lock(m);
             records[0].x = records[1].x = static_cast<int16_t>(i & 511);

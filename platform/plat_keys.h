@@ -1,9 +1,10 @@
-// Keyboard state from the operating system: the lock-key toggles and the held
-// left/right Shift, Ctrl and Alt keys and the Scroll Lock key, read from X11.
+// The lock and modifier keys' state as a front end reads it from its
+// system: the lock-key toggles and the held left/right Shift, Ctrl and Alt
+// keys and the Scroll Lock key.
 #pragma once
 
 struct PlatKeyState {
-    bool valid;          // false when no display could be asked
+    bool valid;          // false when the state could not be read
     bool scroll_lock_on;
     bool caps_lock_on;
     bool num_lock_on;
@@ -13,8 +14,4 @@ struct PlatKeyState {
     bool left_alt, right_alt;
 };
 
-// Read the current state (its own display connection, opened on first use by
-// the calling thread). Tests may replace the source with a hook.
-PlatKeyState plat_read_key_state();
-using PlatKeyStateHook = PlatKeyState (*)();
-void plat_set_key_state_hook(PlatKeyStateHook hook);
+using PlatKeyStateFunc = PlatKeyState (*)();

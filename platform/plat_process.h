@@ -40,5 +40,3 @@ void plat_install_fpe_handler(void (*handler)());
 // on_fault may allocate, print and open windows. Needs the handler installed.
 void plat_run_fpe_guarded(void (*body)(), void (*on_fault)());
 
-// True when an X display can be opened (checked before the window starts).
-bool plat_display_available();

@@ -1,16 +1,30 @@
 // The front end in use and the services the runtime asks of it.
 #include "runtime/core/front_end.h"
+#include <atomic>
 
-const RtFrontEnd* rt_front_end = nullptr;
+namespace {
+
+std::atomic<const RtFrontEnd*> front_in_use{nullptr};
+
+}  // namespace
+
+bool rt_front_end_complete(const RtFrontEnd& f) {
+    return f.open != nullptr && f.unavailable != nullptr && f.message_box != nullptr && f.key_state != nullptr &&
+           f.run != nullptr && f.set_title != nullptr && f.show != nullptr && f.fullscreen != nullptr &&
+           f.resize_mode != nullptr;
+}
+
+const RtFrontEnd* rt_front_end() { return front_in_use.load(std::memory_order_acquire); }
+
+void rt_set_front_end(const RtFrontEnd* front) { front_in_use.store(front, std::memory_order_release); }
 
 PlatMsgBoxResult rt_message_box(const char* text, const char* caption, PlatMsgBoxButtons buttons) {
-    const RtFrontEnd* front = rt_front_end;
-    if (front != nullptr && front->message_box != nullptr) return front->message_box(text, caption, buttons);
-    return plat_message_box(text, caption, buttons);
+    if (const RtFrontEnd* front = rt_front_end()) return front->message_box(text, caption, buttons);
+    plat_msgbox_to_stderr(text, caption);
+    return PLAT_MB_FAILED;
 }
 
 PlatKeyState rt_read_key_state() {
-    const RtFrontEnd* front = rt_front_end;
-    if (front != nullptr && front->key_state != nullptr) return front->key_state();
-    return plat_read_key_state();
+    if (const RtFrontEnd* front = rt_front_end()) return front->key_state();
+    return PlatKeyState{};
 }

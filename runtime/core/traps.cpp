@@ -4,6 +4,7 @@
 
 #include "platform/plat_builtins.h"
 #include "platform/plat_thread.h"
+#include "platform/plat_key_codes.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
 
@@ -14,10 +15,11 @@ std::atomic<uint32_t> rt_event_wake{0};
 void rt_traps_init() {
     static const int32_t default_keys[KEY_TRAP_COUNT] = {
         0,
-        0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x4000, 0x4100, 0x4200, 0x4300, 0x4400,  // F1-F10
-        0x4800, 0x4B00, 0x4D00, 0x5000,                                                  // Up Left Right Down
+        KEY_F1, KEY_F1 + KEY_F_STEP, KEY_F1 + 2 * KEY_F_STEP, KEY_F1 + 3 * KEY_F_STEP, KEY_F1 + 4 * KEY_F_STEP,
+        KEY_F1 + 5 * KEY_F_STEP, KEY_F1 + 6 * KEY_F_STEP, KEY_F1 + 7 * KEY_F_STEP, KEY_F1 + 8 * KEY_F_STEP, KEY_F10,
+        KEY_UP, KEY_LEFT, KEY_RIGHT, KEY_DOWN,
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0x8500, 0x8600,                                                                  // F11 F12
+        KEY_F11, KEY_F12,
     };
     for (int32_t i = 0; i < KEY_TRAP_COUNT; ++i) {
         rt_key_traps[i].key = default_keys[i];

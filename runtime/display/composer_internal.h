@@ -69,4 +69,5 @@ struct TextFrameInput {
 // allocated. *valid is the validity of the previous frame on entry and is
 // cleared when the caches show it no longer matches.
 int32_t text_frame_changed(const TextFrameInput& in, bool* valid);
-void text_frame_draw(const TextFrameInput& in, bool valid, uint32_t* pixels);
+// row_drawn (in.rows entries) tells which text rows had cells drawn.
+void text_frame_draw(const TextFrameInput& in, bool valid, uint32_t* pixels, bool* row_drawn);

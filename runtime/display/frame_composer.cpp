@@ -10,15 +10,13 @@
 #include "runtime/core/control.h"
 #include "runtime/core/timing.h"
 #include "runtime/display/composer_internal.h"
-#include "runtime/display/window.h"
+#include "runtime/display/display_statements.h"
 #include "runtime/screen/pages.h"
 
 std::atomic<int32_t> frame_count{0};
 std::atomic<int32_t> frame_done{0};
 std::atomic<int32_t> frame_size_width{0};
 std::atomic<int32_t> frame_size_height{0};
-// Set by rt_screen_hide (the window): the composer composes nothing while it is set.
-std::atomic<int32_t> screen_hidden{0};
 
 void frame_count_tick() { frame_count.fetch_add(1); }
 
@@ -41,17 +39,75 @@ uint8_t* pixel_copy = nullptr;
 size_t pixel_copy_size = 0;
 uint32_t pixel_palette_copy[256];
 
-// Incremental drawing of palette pages. Every palette-page composition takes
-// the next serial; its buffer keeps the serial of the frame it holds
-// (FrameSlot::content_serial) when it is recycled. The caches remember the
-// serial at which each pixel row and the colours last changed, so a
-// recycled buffer needs only the rows that changed after its frame: at the
-// game's prompt, the countdown and the typed line, not the whole screen.
+// Incremental drawing of palette pages. Every composition takes the next
+// frame serial; a palette-page buffer keeps the serial of the frame it
+// holds (FrameSlot::content_serial) when it is recycled. The caches
+// remember the serial at which each pixel row and the colours last changed,
+// so a recycled buffer needs only the rows that changed after its frame: at
+// the game's prompt, the countdown and the typed line, not the whole screen.
 uint64_t* row_serial = nullptr;
 size_t row_serial_count = 0;
 size_t row_width = 0;  // the page width the rows were counted in
 uint64_t palette_serial = 0;
+
+// The serial of the last frame taken (every kind of page).
 uint64_t last_serial = 0;
+
+// For each pixel row of the last published frame, the serial of the frame in
+// which it last changed, whatever the page kind; handed to the front ends
+// with each frame (FrameSlot::row_serial). Null or too short when memory ran
+// out: frames then carry no row serials and count as changed everywhere.
+uint64_t* frame_rows = nullptr;
+int32_t frame_rows_capacity = 0;
+int32_t frame_rows_width = 0, frame_rows_height = 0;
+
+// Makes frame_rows fit a frame of width x height; a frame of another size
+// changed in every row. False when there is no room for the rows.
+bool fit_frame_rows(int32_t width, int32_t height, uint64_t serial) {
+    if (height > frame_rows_capacity) {
+        auto* rows = static_cast<uint64_t*>(std::malloc(size_t(height) * sizeof(uint64_t)));
+        if (rows == nullptr) return false;
+        std::free(frame_rows);
+        frame_rows = rows;
+        frame_rows_capacity = height;
+        frame_rows_height = 0;
+    }
+    if (width != frame_rows_width || height != frame_rows_height) {
+        std::fill(frame_rows, frame_rows + height, serial);
+        frame_rows_width = width;
+        frame_rows_height = height;
+    }
+    return true;
+}
+
+// The text rows the last text frame drew cells in.
+bool* text_rows_drawn = nullptr;
+int32_t text_rows_capacity = 0;
+
+// Rows first to last - 1 of the frame changed in the frame of this serial.
+void mark_frame_rows(int32_t first, int32_t last, uint64_t serial) {
+    std::fill(frame_rows + first, frame_rows + last, serial);
+}
+
+// Copies the row serials into slot s (its own array, grown when needed).
+void hand_rows_to_slot(FrameSlot& slot, bool rows_known) {
+    const int32_t height = slot.frame_height;
+    if (rows_known && height > slot.row_capacity) {
+        auto* rows = static_cast<uint64_t*>(std::malloc(size_t(height) * sizeof(uint64_t)));
+        std::free(slot.row_serial);
+        slot.row_serial = rows;
+        slot.row_capacity = rows != nullptr ? height : 0;
+    }
+    if (!rows_known || slot.row_serial == nullptr) {
+        // Unknown rows: a presenter takes the whole frame.
+        frame_rows_height = 0;
+        std::free(slot.row_serial);
+        slot.row_serial = nullptr;
+        slot.row_capacity = 0;
+        return;
+    }
+    std::memcpy(slot.row_serial, frame_rows, size_t(height) * sizeof(uint64_t));
+}
 
 // Claims the previous frame for this composition; true when it is valid.
 bool begin_composition() {
@@ -67,9 +123,14 @@ void end_composition(bool valid) {
     prev_frame_valid.compare_exchange_strong(expected, valid ? 1 : 0);
 }
 
-void publish(int32_t s, PageKind kind) {
+// Publishes slot s, a frame of the given serial in which the rows that
+// changed were marked in frame_rows (rows_known), or are unknown.
+void publish(int32_t s, PageKind kind, uint64_t serial, bool rows_known) {
     last_kind = kind;
-    if (kind != PageKind::palette) frame_ring.slots[s].content_serial = 0;
+    FrameSlot& slot = frame_ring.slots[s];
+    if (kind != PageKind::palette) slot.content_serial = 0;
+    slot.serial = serial;
+    hand_rows_to_slot(slot, rows_known);
     ring_publish(s);
 }
 
@@ -196,18 +257,26 @@ Outcome compose_palette_page(const ScreenImage& page, bool valid) {
     refresh_palette_caches(page, palette, valid, serial);
     draw_palette_rows(slot, page.width, page.height, colours);
     slot.content_serial = serial;
-    publish(s, PageKind::palette);
+    const bool rows_known = fit_frame_rows(page.width, page.height, serial);
+    if (rows_known) {
+        for (int32_t y = 0; y < page.height; ++y)
+            frame_rows[y] = std::max(row_serial[y], palette_serial);
+    }
+    publish(s, PageKind::palette, serial, rows_known);
     return Outcome::published;
 }
 
 Outcome compose_truecolour_page(const ScreenImage& page) {
     const int32_t s = ring_take_slot(page.width, page.height);
     if (s == 0) return Outcome::failed;
+    const uint64_t serial = ++last_serial;
     {
         PageReadScope reading;
         std::memcpy(frame_ring.slots[s].pixels, page.data, size_t{page.width} * page.height * 4);
     }
-    publish(s, PageKind::truecolour);
+    const bool rows_known = fit_frame_rows(page.width, page.height, serial);
+    if (rows_known) mark_frame_rows(0, page.height, serial);
+    publish(s, PageKind::truecolour, serial, rows_known);
     return Outcome::published;
 }
 
@@ -241,6 +310,14 @@ Outcome compose_text_page(const ScreenImage& page, bool valid) {
     if (changed < 0) return Outcome::failed;
     if (changed == 0) return Outcome::unchanged;
 
+    // Every text row is a band of fh pixel rows, marked when a cell of it was drawn.
+    if (in.rows > text_rows_capacity) {
+        auto* rows = static_cast<bool*>(std::malloc(size_t(in.rows)));
+        if (rows == nullptr) return Outcome::failed;
+        std::free(text_rows_drawn);
+        text_rows_drawn = rows;
+        text_rows_capacity = in.rows;
+    }
     const int32_t newest = frame_ring.newest_slot.load(std::memory_order_relaxed);
     const int32_t s = ring_take_slot(static_cast<int32_t>(frame_width),
                                      static_cast<int32_t>(frame_height));
@@ -253,8 +330,14 @@ Outcome compose_text_page(const ScreenImage& page, bool valid) {
                   previous.frame_height != slot.frame_height))
         valid = false;
     if (valid) std::memcpy(slot.pixels, previous.pixels, static_cast<size_t>(slot.byte_size));
-    text_frame_draw(in, valid, slot.pixels);
-    publish(s, PageKind::text);
+    const uint64_t serial = ++last_serial;
+    text_frame_draw(in, valid, slot.pixels, text_rows_drawn);
+    const bool rows_known = fit_frame_rows(slot.frame_width, slot.frame_height, serial);
+    if (rows_known) {
+        for (int32_t row = 0; row < in.rows; ++row)
+            if (!valid || text_rows_drawn[row]) mark_frame_rows(row * in.fh, (row + 1) * in.fh, serial);
+    }
+    publish(s, PageKind::text, serial, rows_known);
     return Outcome::published;
 }
 
@@ -296,7 +379,7 @@ void finish_call() {
 
 void compose_frame() {
     answer_handshake();
-    if (screen_hidden.load()) {
+    if (display_screen_hidden()) {
         frame_done.store(1);
         return;
     }
@@ -336,4 +419,13 @@ void compose_frame() {
     }
     end_composition(outcome == Outcome::published || (outcome == Outcome::unchanged && valid));
     finish_call();
+}
+
+void compose_frame_now() {
+    if (rt_control.auto_display.load() != 0) {
+        frame_done.store(0);
+        while (frame_done.load() == 0 && !rt_control.stopping.load()) plat_sleep_ms(1);
+    } else {
+        compose_frame();
+    }
 }

@@ -17,6 +17,13 @@ struct FrameSlot {
     std::atomic<uint8_t> presented;  // the display thread has drawn it
     uint64_t content_serial;         // composer's own: the palette-page frame the
                                      // buffer holds (it moves with the buffer), 0 unknown
+    uint64_t serial;                 // the frame's serial: every published frame takes the next
+    // For each pixel row, the serial of the last frame in which the row
+    // changed, up to this one (row_capacity entries, belonging to the slot
+    // number, not to the buffer); null when unknown (every row counts as
+    // changed).
+    uint64_t* row_serial;
+    int32_t row_capacity;
 };
 
 struct FrameRing {
@@ -29,16 +36,16 @@ extern FrameRing frame_ring;
 
 void compose_frame();
 
+// Makes sure the page as it is now has been composed: while automatic
+// display is on, waits for the frame thread's next composition (or the
+// shutdown); otherwise composes on the calling thread (program thread).
+void compose_frame_now();
+
 // The frame thread's count of its composing passes (every second pass); the
 // text cursor and blinking characters run by it.
 void frame_count_tick();
 
-// The display thread's side of the ring (used by the display callback).
-// Marks every published slot before the newest as consumed and returns the
-// newest slot, or 0 while no frame was ever published.
-int32_t frame_ring_take_newest();
-// Marks the slots before the newest as consumed again, after drawing.
-void frame_ring_release_older();
+// The presenting side of the ring is frame_take (frame_taking.h).
 
 // The slot after s, 64 wrapping to 1 (the slot after 0 is 1).
 inline int32_t frame_ring_next(int32_t s) { return s % FRAME_RING_SLOTS + 1; }

@@ -28,15 +28,6 @@ bool is_protected(int32_t s, int32_t newest) {
     return false;
 }
 
-// Marks every slot from oldest up to, not including, newest as consumed.
-void mark_consumed(int32_t oldest, int32_t newest) {
-    int32_t s = oldest;
-    for (int n = 0; n < FRAME_RING_SLOTS && s != newest; ++n) {
-        frame_ring.slots[s].consumed.store(1, std::memory_order_release);
-        s = frame_ring_next(s);
-    }
-}
-
 }  // namespace
 
 void compose_set_alloc_hook(FrameAllocFunc alloc) {
@@ -108,18 +99,4 @@ void ring_publish(int32_t s) {
     frame_ring.newest_slot.store(s, std::memory_order_release);
     if (frame_ring.oldest_slot.load(std::memory_order_relaxed) == 0)
         frame_ring.oldest_slot.store(s, std::memory_order_release);
-}
-
-int32_t frame_ring_take_newest() {
-    const int32_t oldest = frame_ring.oldest_slot.load(std::memory_order_acquire);
-    if (oldest == 0) return 0;
-    const int32_t newest = frame_ring.newest_slot.load(std::memory_order_acquire);
-    mark_consumed(oldest, newest);
-    return newest;
-}
-
-void frame_ring_release_older() {
-    const int32_t oldest = frame_ring.oldest_slot.load(std::memory_order_acquire);
-    if (oldest == 0) return;
-    mark_consumed(oldest, frame_ring.newest_slot.load(std::memory_order_acquire));
 }

@@ -159,7 +159,7 @@ int32_t text_frame_changed(const TextFrameInput& in, bool* valid) {
     return std::memcmp(in.page->data, cell_copy, bytes) != 0 ? 1 : 0;
 }
 
-void text_frame_draw(const TextFrameInput& in, bool valid, uint32_t* pixels) {
+void text_frame_draw(const TextFrameInput& in, bool valid, uint32_t* pixels, bool* row_drawn) {
     const ScreenImage* page = in.page;
     CellStyle st{};
     st.font = page->font;
@@ -181,6 +181,7 @@ void text_frame_draw(const TextFrameInput& in, bool valid, uint32_t* pixels) {
     const uint32_t* palette = in.palette;
     const size_t row_bytes = size_t(in.cols) * 2;
     for (int32_t row = 0; row < in.rows; ++row) {
+        row_drawn[row] = false;
         // A row whose cells are as they were, with no blink flip and no
         // cursor in it now or before, keeps its pixels as a whole.
         if (valid && !blink_flipped && row != in.cursor_row && row != prev_cursor_row &&
@@ -197,6 +198,7 @@ void text_frame_draw(const TextFrameInput& in, bool valid, uint32_t* pixels) {
                 !(is_cursor && (blink_flipped || cursor_moved)) && !(was_cursor && cursor_moved))
                 continue;
             draw_cell(st, palette, pixels, col, row, c, a, is_cursor);
+            row_drawn[row] = true;
         }
     }
     std::swap(cell_copy, cells_now);

@@ -1,6 +1,6 @@
-// Key events from the window: the character and special-key callbacks, the
-// window hook, and the press and release procedures that feed the
-// KeyHitQueue, the KeyRing, the HeldKeyList and the shift-flag bytes.
+// Key events from the front end: the front-end events (rt_window_hook) and
+// the press and release procedures that feed the KeyHitQueue, the KeyRing,
+// the HeldKeyList and the shift-flag bytes.
 #include <mutex>
 #include "runtime/core/control.h"
 #include "runtime/input/key_state_internal.h"
@@ -8,7 +8,6 @@
 #include "runtime/input/keyboard.h"
 #include "runtime/input/mouse.h"
 #include "runtime/input/pause_state.h"
-
 
 namespace {
 
@@ -48,7 +47,7 @@ void ring_put_value(int32_t value, int32_t scan) {
         key_ring_put(static_cast<uint8_t>(value), static_cast<uint8_t>(scan));
 }
 
-// Step 10 and 11 of a press: the KeyRing entry of a character or extended code.
+// The ring part of a press: the KeyRing entry of a character or extended code.
 void ring_entry_locked(int32_t code, bool insert_was_held) {
     if (code == KEY_CHAR_ZERO || (code >= 1 && code <= 255)) {
         int32_t character = code == KEY_CHAR_ZERO ? 0 : code;
@@ -100,7 +99,7 @@ void key_press_locked(int32_t code) {
             return;
         case PauseAction::PASS_ON: break;
     }
-    if (code == 13 && alt_held_locked()) return;  // Alt+Enter is taken by the window
+    if (code == KEY_CHAR_ENTER && alt_held_locked()) return;  // Alt+Enter is taken by the window
 
     key_queue_push_locked(code);
 
@@ -118,32 +117,6 @@ void key_press_locked(int32_t code) {
             held_add_locked(KEY_SCROLL_LOCK_STATE);
     }
     shift_flags_update_locked();
-}
-
-// GLUT special-key number to key code; 0 for numbers outside the map.
-int32_t special_key_code(int32_t key) {
-    if (key >= 1 && key <= 10) return KEY_F1 + (key - 1) * 0x100;
-    switch (key) {
-        case 11: return KEY_F11;
-        case 12: return KEY_F12;
-        case 100: return KEY_LEFT;
-        case 101: return KEY_UP;
-        case 102: return KEY_RIGHT;
-        case 103: return KEY_DOWN;
-        case 104: return KEY_PAGE_UP;
-        case 105: return KEY_PAGE_DOWN;
-        case 106: return KEY_HOME;
-        case 107: return KEY_END;
-        case 108: return KEY_INSERT;
-        case 111: return KEY_DELETE;  // the keypad's Delete with Num Lock off
-        case 112: return KEY_LEFT_SHIFT;
-        case 113: return KEY_RIGHT_SHIFT;
-        case 114: return KEY_LEFT_CTRL;
-        case 115: return KEY_RIGHT_CTRL;
-        case 116: return KEY_LEFT_ALT;
-        case 117: return KEY_RIGHT_ALT;
-        default: return 0;
-    }
 }
 
 }  // namespace
@@ -197,32 +170,6 @@ int32_t key_hit_queue_pop() {
     std::lock_guard<std::mutex> lock(key_state_mutex);
     int32_t code = 0;
     return key_queue_pop_locked(&code) ? code : 0;
-}
-
-void rt_on_char_key(int32_t key, bool pressed, int32_t modifiers) {
-    key &= 0xFF;
-    if (modifiers & KEY_MOD_CTRL) {
-        // Ctrl+letter arrives as its control code; queue the letter itself
-        // (the table turns it back into the control code for the ring).
-        if (key == 10)
-            key = 13;
-        else if (key >= 1 && key <= 26)
-            key += (modifiers & KEY_MOD_SHIFT) ? 64 : 96;
-    }
-    if (key == 127) key = KEY_DELETE;
-    if (pressed)
-        rt_key_press(key);
-    else
-        rt_key_release(key);
-}
-
-void rt_on_special_key(int32_t key, bool pressed) {
-    int32_t code = special_key_code(key);
-    if (code == 0) return;
-    if (pressed)
-        rt_key_press(code);
-    else
-        rt_key_release(code);
 }
 
 int32_t rt_window_hook(int32_t kind, int32_t a, int32_t b) {

@@ -65,15 +65,15 @@ int32_t to_screen(int32_t pixel, bool horizontal) {
 
 }  // namespace
 
-void rt_on_mouse_button(int button, int state, int x, int y) {
-    if (button < 0 || button > 2 || (state != MOUSE_BUTTON_DOWN && state != MOUSE_BUTTON_UP)) return;
+void rt_on_mouse_button(int32_t button, bool down, int32_t x, int32_t y) {
+    if (button < MOUSE_BUTTON_LEFT || button > MOUSE_BUTTON_RIGHT) return;
     std::lock_guard<std::mutex> lock(mouse_mutex);
     uint32_t bit = 1u << button;
     uint32_t buttons = mouse_queue.records[mouse_queue.write].buttons;
-    append_at(x, y, state == MOUSE_BUTTON_DOWN ? buttons | bit : buttons & ~bit);
+    append_at(x, y, down ? buttons | bit : buttons & ~bit);
 }
 
-void rt_on_mouse_wheel(int, int direction, int x, int y) {
+void rt_on_mouse_wheel(int32_t direction, int32_t x, int32_t y) {
     if (direction == 0) return;
     std::lock_guard<std::mutex> lock(mouse_mutex);
     uint32_t bit = direction > 0 ? 1u << 3 : 1u << 4;
@@ -82,7 +82,7 @@ void rt_on_mouse_wheel(int, int direction, int x, int y) {
     append_at(x, y, buttons & ~bit);
 }
 
-void rt_on_mouse_motion(int x, int y) {
+void rt_on_mouse_motion(int32_t x, int32_t y) {
     std::lock_guard<std::mutex> lock(mouse_mutex);
     uint32_t buttons = mouse_queue.records[mouse_queue.write].buttons;
     append_at(x, y, buttons);

@@ -1,4 +1,4 @@
-// The MouseEventQueue and the mouse callbacks of the window.
+// The MouseEventQueue and the mouse events of the front end.
 #pragma once
 #include <cstdint>
 
@@ -10,13 +10,15 @@ struct MouseEvent {
 
 constexpr int32_t MOUSE_QUEUE_SIZE = 65536;
 
-// The button states rt_on_mouse_button takes (freeglut's GLUT_DOWN and
-// GLUT_UP, which the window passes straight in).
-constexpr int MOUSE_BUTTON_DOWN = 0;
-constexpr int MOUSE_BUTTON_UP = 1;
-void rt_on_mouse_button(int button, int state, int x, int y);
-void rt_on_mouse_wheel(int wheel, int direction, int x, int y);
-void rt_on_mouse_motion(int x, int y);
+// Mouse events from the front end (display thread), at window pixels.
+// Buttons: MOUSE_BUTTON_LEFT, _MIDDLE or _RIGHT going down or up; a wheel
+// step away from the user (direction > 0) or toward (< 0); a movement.
+constexpr int32_t MOUSE_BUTTON_LEFT = 0;
+constexpr int32_t MOUSE_BUTTON_MIDDLE = 1;
+constexpr int32_t MOUSE_BUTTON_RIGHT = 2;
+void rt_on_mouse_button(int32_t button, bool down, int32_t x, int32_t y);
+void rt_on_mouse_wheel(int32_t direction, int32_t x, int32_t y);
+void rt_on_mouse_motion(int32_t x, int32_t y);
 void rt_mouse_raw_move(int32_t dx, int32_t dy);
 
 // The ring of records: write is the newest record, read the one the program

@@ -11,12 +11,10 @@ using ProgramEntry = void (*)();
 
 // Process entry of an executable: start-up steps 1 to 16 with the given
 // front end; the calling thread becomes the display thread and the call
-// returns only when the front end cannot run (status 1).
+// returns only when the front end cannot run, or lacks a service (status 1).
 int rt_main(int argc, char** argv, ProgramEntry program, const RtFrontEnd& front);
-// The same with the window (rt_window_front_end).
-int rt_main(int argc, char** argv, ProgramEntry program);
 
-// Start-up steps 1 to 13 (no window): tables, clock base, keyboard seeding,
+// Start-up steps 1 to 13 (no front end): tables, clock base, keyboard seeding,
 // palettes and fonts, mode 0, then the program, event and frame threads.
 // The shipped executable reaches it only through rt_main; tests call it directly.
 void rt_start_runtime(int argc, char** argv, ProgramEntry program);

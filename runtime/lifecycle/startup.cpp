@@ -1,6 +1,6 @@
 // Start-up: the fixed order in which the runtime's state is made, the
 // program, event and frame threads, and the executable's entry that then
-// hands the first thread over to the front end (the window or the terminal).
+// hands the first thread over to its front end.
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -136,15 +136,19 @@ void rt_start_runtime(int argc, char** argv, ProgramEntry program) {
 }
 
 int rt_main(int argc, char** argv, ProgramEntry program, const RtFrontEnd& front) {
-    if (front.open != nullptr && !front.open()) {
+    if (!rt_front_end_complete(front)) {
+        std::fputs("tolmerand: the front end lacks a service it must provide\n", stderr);
+        return 1;
+    }
+    if (!front.open()) {
         std::fputs(front.unavailable, stderr);
         return 1;
     }
-    rt_front_end = &front;
+    rt_set_front_end(&front);
     rt_start_runtime(argc, argv, program);
     // 14-16. The display and its event loop; this thread becomes the display thread.
     front_argc = argc;
     front_argv = argv;
-    rt_run_fpe_guarded([] { rt_front_end->run(front_argc, front_argv); });
+    rt_run_fpe_guarded([] { rt_front_end()->run(front_argc, front_argv); });
     plat_exit(0);
 }

@@ -153,7 +153,8 @@ TermCell term_decode_cell(const uint32_t* pixels, int32_t stride, int32_t cell_h
     return found_a ? text_cell(ga->second, a, b) : text_cell(gb->second, b, a);
 }
 
-bool term_decode_frame(TermGrid& grid, const uint32_t* pixels, int32_t width, int32_t height) {
+bool term_decode_frame(TermGrid& grid, const FrameView& view) {
+    const int32_t width = view.width, height = view.height;
     const int32_t cell_height = term_cell_height(height);
     const int32_t columns = width / 8, rows = height / cell_height;
     const bool resized = columns != grid.columns || rows != grid.rows || width != grid.width ||
@@ -165,20 +166,14 @@ bool term_decode_frame(TermGrid& grid, const uint32_t* pixels, int32_t width, in
         grid.height = height;
         grid.cell_height = cell_height;
         grid.cells.assign(size_t(columns) * rows, TermCell{});
-        grid.pixels.assign(size_t(width) * height, 0);
     }
     for (int32_t r = 0; r < rows; ++r) {
+        bool changed = resized;
+        for (int32_t y = r * cell_height; !changed && y < (r + 1) * cell_height; ++y) changed = frame_row_changed(view, y);
+        if (!changed) continue;
         for (int32_t c = 0; c < columns; ++c) {
-            const size_t at = size_t(r) * cell_height * width + size_t(c) * 8;
-            const uint32_t* now = pixels + at;
-            uint32_t* before = grid.pixels.data() + at;
-            bool same = !resized;
-            for (int32_t y = 0; same && y < cell_height; ++y)
-                same = std::memcmp(now + size_t(y) * width, before + size_t(y) * width, 8 * sizeof(uint32_t)) == 0;
-            if (same) continue;
-            grid.cells[size_t(r) * columns + c] = term_decode_cell(now, width, cell_height);
-            for (int32_t y = 0; y < cell_height; ++y)
-                std::memcpy(before + size_t(y) * width, now + size_t(y) * width, 8 * sizeof(uint32_t));
+            const uint32_t* cell = view.pixels + size_t(r) * cell_height * width + size_t(c) * 8;
+            grid.cells[size_t(r) * columns + c] = term_decode_cell(cell, width, cell_height);
         }
     }
     return resized;

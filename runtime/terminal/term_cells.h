@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "runtime/display/frame_taking.h"
 
 constexpr uint32_t TERM_PICTURE_CHAR = 0x2580;  // upper half block
 constexpr uint32_t TERM_BLANK_FG = 0xAAAAAA;     // foreground given to spaces
@@ -21,13 +22,12 @@ struct TermCell {
     bool operator==(const TermCell& o) const { return ch == o.ch && fg == o.fg && bg == o.bg; }
 };
 
-// The cells of a frame and the pixels they were read from, so that the next
-// frame decodes only the cells whose pixels changed.
+// The cells of the frames decoded so far; the next frame of the same size
+// decodes only the rows of cells in which it changed.
 struct TermGrid {
     int32_t columns = 0, rows = 0, cell_height = 0;
     int32_t width = 0, height = 0;
     std::vector<TermCell> cells;     // row-major
-    std::vector<uint32_t> pixels;    // the frame last decoded
 };
 
 // The glyph height of a frame's cells: 16 for heights divisible by 16 (the
@@ -38,7 +38,8 @@ int32_t term_cell_height(int32_t frame_height);
 // `stride` pixels from one row to the next.
 TermCell term_decode_cell(const uint32_t* pixels, int32_t stride, int32_t cell_height);
 
-// Decode a frame into the grid. A grid of the same size decodes only the
-// cells whose pixels differ from the frame it holds. Returns true when the
-// grid's size changed (the terminal then needs every cell again).
-bool term_decode_frame(TermGrid& grid, const uint32_t* pixels, int32_t width, int32_t height);
+// Decode a frame into the grid. A grid of the frame's size decodes only the
+// rows of cells that contain a row of pixels the view names as changed.
+// Returns true when the grid's size changed (the terminal then needs every
+// cell again).
+bool term_decode_frame(TermGrid& grid, const FrameView& view);

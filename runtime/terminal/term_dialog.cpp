@@ -92,20 +92,21 @@ PlatMsgBoxResult term_dialog_key(TermDialog& d, const TermKey& key) {
     const bool yes_no = d.buttons == PLAT_MB_YES_NO;
     const PlatMsgBoxResult focused_answer =
         !yes_no ? PLAT_MB_RESULT_OK : d.focused == 0 ? PLAT_MB_RESULT_YES : PLAT_MB_RESULT_NO;
-    if (key.kind == TERM_KEY_CHAR) {
-        switch (key.key) {
-            case TERM_CHAR_ENTER:
+    // Characters typed with Ctrl (control codes) answer nothing.
+    if (key.code <= 0xFF && !(key.modifiers & KEY_MOD_CTRL)) {
+        switch (key.code) {
+            case KEY_CHAR_ENTER:
             case ' ': return focused_answer;
-            case TERM_CHAR_ESCAPE: return yes_no ? PLAT_MB_RESULT_NO : PLAT_MB_RESULT_OK;
-            case TERM_CHAR_TAB: if (yes_no) d.focused ^= 1; return PLAT_MB_FAILED;
+            case KEY_CHAR_ESCAPE: return yes_no ? PLAT_MB_RESULT_NO : PLAT_MB_RESULT_OK;
+            case KEY_CHAR_TAB: if (yes_no) d.focused ^= 1; return PLAT_MB_FAILED;
             case 'y': case 'Y': return yes_no ? PLAT_MB_RESULT_YES : PLAT_MB_FAILED;
             case 'n': case 'N': return yes_no ? PLAT_MB_RESULT_NO : PLAT_MB_FAILED;
             default: return PLAT_MB_FAILED;
         }
     }
-    if (key.kind == TERM_KEY_SPECIAL && yes_no) {
-        if (key.key == TERM_SPECIAL_LEFT || key.key == TERM_SPECIAL_UP) d.focused = 0;
-        if (key.key == TERM_SPECIAL_RIGHT || key.key == TERM_SPECIAL_DOWN) d.focused = 1;
+    if (yes_no) {
+        if (key.code == KEY_LEFT || key.code == KEY_UP) d.focused = 0;
+        if (key.code == KEY_RIGHT || key.code == KEY_DOWN) d.focused = 1;
     }
     return PLAT_MB_FAILED;
 }

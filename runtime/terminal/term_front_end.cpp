@@ -1,6 +1,6 @@
 // The terminal front end's loop on the display thread: it reads and decodes
-// keys and hands them to the runtime's key handlers as the window's
-// callbacks would, turns the newest composed frame into cells and writes the
+// keys and hands them to the runtime as key presses and releases, turns the
+// rows of the newest composed frame that changed into cells and writes the
 // cells that changed, keeps to the terminal's size, answers hang-up and
 // termination as the window's close button, and shows the message boxes.
 #include "runtime/terminal/term_front_end.h"
@@ -14,8 +14,7 @@
 #include "platform/plat_process.h"
 #include "platform/plat_term.h"
 #include "platform/plat_time.h"
-#include "runtime/core/control.h"
-#include "runtime/display/frame_composer.h"
+#include "runtime/display/frame_taking.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/terminal/term_cells.h"
 #include "runtime/terminal/term_dialog.h"
@@ -45,6 +44,7 @@ struct Loop {
     TermGrid grid;
     TermScreen screen;
     TermKeyDecoder decoder;
+    FramePresenter presenter;
     int64_t escape_since = -1;     // when the decoder began to wait, -1 when not
     int32_t term_columns = 0, term_rows = 0;
     bool too_small = false;
@@ -91,39 +91,33 @@ bool shifted_character(int32_t ch) {
     return false;
 }
 
-// A decoded key through the runtime's key handlers, as the window delivers
-// it: the modifiers pressed around it, then a press and an immediate release.
+void press_and_release(int32_t code) {
+    rt_key_press(code);
+    rt_key_release(code);
+}
+
+// A decoded key to the runtime, as a keyboard delivers it: the modifiers
+// pressed around it, then a press and an immediate release.
 void deliver_key(const TermKey& key) {
-    if (key.kind == TERM_KEY_BREAK) {
-        rt_window_hook(HOOK_PAUSE_BREAK, KEY_BREAK, 1);
-        rt_window_hook(HOOK_PAUSE_BREAK, KEY_BREAK, -1);
-        return;
-    }
-    if (key.kind == TERM_KEY_PAUSE) {
-        rt_window_hook(HOOK_PAUSE_BREAK, KEY_PAUSE, 1);
-        rt_window_hook(HOOK_PAUSE_BREAK, KEY_PAUSE, -1);
+    if (key.code == KEY_BREAK || key.code == KEY_PAUSE) {
+        rt_window_hook(HOOK_PAUSE_BREAK, key.code, 1);
+        rt_window_hook(HOOK_PAUSE_BREAK, key.code, -1);
         return;
     }
     int32_t mods = key.modifiers;
-    if (key.kind == TERM_KEY_CHAR && shifted_character(key.key)) mods |= TERM_MOD_SHIFT;
+    if (key.code <= 0xFF && shifted_character(key.code)) mods |= KEY_MOD_SHIFT;
     const struct {
-        int32_t bit, special;
+        int32_t bit, code;
     } modifier_keys[] = {
-        {TERM_MOD_SHIFT, TERM_SPECIAL_LEFT_SHIFT},
-        {TERM_MOD_CTRL, TERM_SPECIAL_LEFT_CTRL},
-        {TERM_MOD_ALT, TERM_SPECIAL_LEFT_ALT},
+        {KEY_MOD_SHIFT, KEY_LEFT_SHIFT},
+        {KEY_MOD_CTRL, KEY_LEFT_CTRL},
+        {KEY_MOD_ALT, KEY_LEFT_ALT},
     };
     for (const auto& m : modifier_keys)
-        if (mods & m.bit) rt_on_special_key(m.special, true);
-    if (key.kind == TERM_KEY_CHAR) {
-        rt_on_char_key(key.key, true, mods);
-        rt_on_char_key(key.key, false, mods);
-    } else {
-        rt_on_special_key(key.key, true);
-        rt_on_special_key(key.key, false);
-    }
+        if (mods & m.bit) rt_key_press(m.code);
+    press_and_release(key.code);
     for (int i = 2; i >= 0; --i)
-        if (mods & modifier_keys[i].bit) rt_on_special_key(modifier_keys[i].special, false);
+        if (mods & modifier_keys[i].bit) rt_key_release(modifier_keys[i].code);
 }
 
 void close_dialog(PlatMsgBoxResult answer) {
@@ -189,16 +183,11 @@ const std::vector<TermCell>& cells_to_show(Loop& loop, int32_t* columns, int32_t
 
 void present(Loop& loop) {
     bool changed = false;
-    const int32_t s = frame_ring_take_newest();
-    if (s != 0) {
-        FrameSlot& slot = frame_ring.slots[s];
-        // While paused the screen keeps the last frame shown, as the window does.
-        if (!slot.presented.load() && !(rt_control.paused.load() & 1)) {
-            if (term_decode_frame(loop.grid, slot.pixels, slot.frame_width, slot.frame_height)) loop.redraw = true;
-            slot.presented.store(1);
-            changed = true;
-        }
-        frame_ring_release_older();
+    const FrameView view = frame_take(loop.presenter);
+    if (view.pixels != nullptr) {
+        if (term_decode_frame(loop.grid, view)) loop.redraw = true;
+        frame_presented(loop.presenter, view);
+        changed = true;
     }
     const bool dialog_wanted = dialog_request.load() == 1;
     if (!changed && !loop.redraw && !dialog_wanted && !(dialog_request.load() == 2 && !loop.dialog_shown)) return;
@@ -295,6 +284,13 @@ PlatMsgBoxResult term_message_box(const char* text, const char* caption, PlatMsg
     return static_cast<PlatMsgBoxResult>(dialog_answer.load());
 }
 
+// A terminal has no title, no hidden screen, no full screen and no window
+// to resize: those statements change nothing.
+void term_set_title(const char*, int32_t) {}
+void term_show(bool) {}
+void term_fullscreen(int32_t, bool) {}
+void term_resize_mode(int32_t, int32_t) {}
+
 }  // namespace
 
 const RtFrontEnd rt_term_front_end = {
@@ -303,4 +299,8 @@ const RtFrontEnd rt_term_front_end = {
     term_message_box,
     term_key_state,
     term_run,
+    term_set_title,
+    term_show,
+    term_fullscreen,
+    term_resize_mode,
 };

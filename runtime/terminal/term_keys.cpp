@@ -9,40 +9,48 @@ namespace {
 
 enum Parse { PARSE_DONE, PARSE_NEED_MORE, PARSE_INVALID };
 
-TermKey char_key(int32_t ch, int32_t mods = 0) { return {TERM_KEY_CHAR, ch, mods}; }
-TermKey special_key(int32_t key, int32_t mods = 0) { return {TERM_KEY_SPECIAL, key, mods}; }
+TermKey char_key(int32_t ch, int32_t mods = 0) { return {key_code_of_char(ch, mods), mods}; }
+TermKey special_key(int32_t code, int32_t mods = 0) { return {code, mods}; }
+
+// The code of function key n (1 to 12).
+int32_t function_key(int32_t n) {
+    if (n == 11) return KEY_F11;
+    if (n == 12) return KEY_F12;
+    return KEY_F1 + (n - 1) * KEY_F_STEP;
+}
+
+bool is_character(const TermKey& key) { return key.code != KEY_BREAK && key.code != KEY_PAUSE; }
 
 // xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4).
 int32_t modifiers_of(int32_t param) {
     if (param < 2) return 0;
     const int32_t bits = param - 1;
     int32_t mods = 0;
-    if (bits & 1) mods |= TERM_MOD_SHIFT;
-    if (bits & 2) mods |= TERM_MOD_ALT;
-    if (bits & 4) mods |= TERM_MOD_CTRL;
+    if (bits & 1) mods |= KEY_MOD_SHIFT;
+    if (bits & 2) mods |= KEY_MOD_ALT;
+    if (bits & 4) mods |= KEY_MOD_CTRL;
     return mods;
 }
 
 // A single byte that is not part of an escape sequence.
 bool control_or_char(uint8_t b, int32_t extra_mods, TermKey* key) {
     switch (b) {
-        case 0x03: *key = {TERM_KEY_BREAK, 0, 0}; return true;
-        case 0x13: *key = {TERM_KEY_PAUSE, 0, 0}; return true;
-        case 0x0D: *key = char_key(TERM_CHAR_ENTER, extra_mods); return true;
-        case 0x09: *key = char_key(TERM_CHAR_TAB, extra_mods); return true;
+        case 0x03: *key = {KEY_BREAK, 0}; return true;
+        case 0x13: *key = {KEY_PAUSE, 0}; return true;
+        case 0x0D: *key = char_key(KEY_CHAR_ENTER, extra_mods); return true;
+        case 0x09: *key = char_key(KEY_CHAR_TAB, extra_mods); return true;
         case 0x7F:
-        case 0x08: *key = char_key(TERM_CHAR_BACKSPACE, extra_mods); return true;
-        case 0x1B: *key = char_key(TERM_CHAR_ESCAPE, extra_mods); return true;
+        case 0x08: *key = char_key(KEY_CHAR_BACKSPACE, extra_mods); return true;
+        case 0x1B: *key = char_key(KEY_CHAR_ESCAPE, extra_mods); return true;
         default: break;
     }
     if (b == 0x00) {
-        *key = char_key(0, extra_mods | TERM_MOD_CTRL);  // Ctrl+Space / Ctrl+@
+        *key = char_key(0, extra_mods | KEY_MOD_CTRL);  // Ctrl+Space / Ctrl+@
         return true;
     }
     if (b < 0x20) {
-        // Ctrl+letter and Ctrl+\ ] ^ _ arrive as their control codes, as
-        // they do in the window's character callback.
-        *key = char_key(b, extra_mods | TERM_MOD_CTRL);
+        // Ctrl+letter and Ctrl+\ ] ^ _ arrive as their control codes.
+        *key = char_key(b, extra_mods | KEY_MOD_CTRL);
         return true;
     }
     if (b < 0x80) {
@@ -73,14 +81,14 @@ int utf8_length(const uint8_t* p, size_t n, uint32_t* cp) {
 // The key of "CSI n ~".
 int32_t tilde_key(int32_t n) {
     switch (n) {
-        case 1: case 7: return TERM_SPECIAL_HOME;
-        case 2: return TERM_SPECIAL_INSERT;
-        case 4: case 8: return TERM_SPECIAL_END;
-        case 5: return TERM_SPECIAL_PAGE_UP;
-        case 6: return TERM_SPECIAL_PAGE_DOWN;
-        case 11: case 12: case 13: case 14: case 15: return TERM_SPECIAL_F1 + (n - 11);
-        case 17: case 18: case 19: case 20: case 21: return TERM_SPECIAL_F1 + 5 + (n - 17);
-        case 23: case 24: return TERM_SPECIAL_F1 + 10 + (n - 23);
+        case 1: case 7: return KEY_HOME;
+        case 2: return KEY_INSERT;
+        case 4: case 8: return KEY_END;
+        case 5: return KEY_PAGE_UP;
+        case 6: return KEY_PAGE_DOWN;
+        case 11: case 12: case 13: case 14: case 15: return function_key(1 + (n - 11));
+        case 17: case 18: case 19: case 20: case 21: return function_key(6 + (n - 17));
+        case 23: case 24: return function_key(11 + (n - 23));
         default: return 0;
     }
 }
@@ -89,14 +97,14 @@ int32_t tilde_key(int32_t n) {
 // keypad Enter); 0 for none.
 bool letter_key(uint8_t final, TermKey* key) {
     switch (final) {
-        case 'A': *key = special_key(TERM_SPECIAL_UP); return true;
-        case 'B': *key = special_key(TERM_SPECIAL_DOWN); return true;
-        case 'C': *key = special_key(TERM_SPECIAL_RIGHT); return true;
-        case 'D': *key = special_key(TERM_SPECIAL_LEFT); return true;
-        case 'H': *key = special_key(TERM_SPECIAL_HOME); return true;
-        case 'F': *key = special_key(TERM_SPECIAL_END); return true;
-        case 'P': case 'Q': case 'R': case 'S': *key = special_key(TERM_SPECIAL_F1 + (final - 'P')); return true;
-        case 'M': *key = char_key(TERM_CHAR_ENTER); return true;
+        case 'A': *key = special_key(KEY_UP); return true;
+        case 'B': *key = special_key(KEY_DOWN); return true;
+        case 'C': *key = special_key(KEY_RIGHT); return true;
+        case 'D': *key = special_key(KEY_LEFT); return true;
+        case 'H': *key = special_key(KEY_HOME); return true;
+        case 'F': *key = special_key(KEY_END); return true;
+        case 'P': case 'Q': case 'R': case 'S': *key = special_key(function_key(1 + (final - 'P'))); return true;
+        case 'M': *key = char_key(KEY_CHAR_ENTER); return true;
         default: return false;
     }
 }
@@ -125,7 +133,7 @@ Parse parse_escape(const uint8_t* p, size_t n, size_t* used, TermKey* key) {
         if (p[2] == '[') {
             if (n < 4) return PARSE_NEED_MORE;
             if (p[3] < 'A' || p[3] > 'E') return PARSE_INVALID;
-            *key = special_key(TERM_SPECIAL_F1 + (p[3] - 'A'));
+            *key = special_key(function_key(1 + (p[3] - 'A')));
             *used = 4;
             return PARSE_DONE;
         }
@@ -152,7 +160,7 @@ Parse parse_escape(const uint8_t* p, size_t n, size_t* used, TermKey* key) {
         const int32_t mods = count >= 2 ? modifiers_of(params[1]) : 0;
         if (final == '~') {
             if (params[0] == 3) {
-                *key = char_key(TERM_CHAR_DELETE, mods);
+                *key = special_key(KEY_DELETE, mods);
                 return PARSE_DONE;
             }
             const int32_t k = tilde_key(params[0]);
@@ -161,7 +169,7 @@ Parse parse_escape(const uint8_t* p, size_t n, size_t* used, TermKey* key) {
             return PARSE_DONE;
         }
         if (final == 'Z') {
-            *key = char_key(TERM_CHAR_TAB, TERM_MOD_SHIFT);
+            *key = char_key(KEY_CHAR_TAB, KEY_MOD_SHIFT);
             return PARSE_DONE;
         }
         if (!letter_key(final, key)) return PARSE_INVALID;
@@ -196,13 +204,13 @@ void decode(TermKeyDecoder& d, std::vector<TermKey>& out, bool flush) {
                 continue;
             }
             // Escape alone, or Escape before a key: Alt and that key.
-            if (d.count >= 2 && d.pending[1] != 0x1B && control_or_char(d.pending[1], TERM_MOD_ALT, &key) &&
-                key.kind == TERM_KEY_CHAR) {
+            if (d.count >= 2 && d.pending[1] != 0x1B && control_or_char(d.pending[1], KEY_MOD_ALT, &key) &&
+                is_character(key)) {
                 out.push_back(key);
                 drop(d, 2);
                 continue;
             }
-            out.push_back(char_key(TERM_CHAR_ESCAPE));
+            out.push_back(char_key(KEY_CHAR_ESCAPE));
             drop(d, 1);
             continue;
         }

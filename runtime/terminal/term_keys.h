@@ -1,54 +1,21 @@
 // The key decoder: the bytes a terminal sends for keys (characters as UTF-8,
 // control characters, the xterm escape sequences and their common variants)
-// turned into the keys the window would report, with their modifiers.
+// turned into the runtime's key codes, with the modifiers held around them.
+// Ctrl+C is the Break key and Ctrl+S the Pause key.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-enum TermKeyKind {
-    TERM_KEY_CHAR = 1,     // key: a code page 437 character, as the window's character callback
-    TERM_KEY_SPECIAL = 2,  // key: the window's special-key number (1-12 F keys, 100-108 cursor keys)
-    TERM_KEY_BREAK = 3,    // Ctrl+C: the Break key
-    TERM_KEY_PAUSE = 4,    // Ctrl+S: the Pause key
-};
-
-// Modifier bits, the same values the runtime's key handlers take.
-constexpr int32_t TERM_MOD_SHIFT = 1;
-constexpr int32_t TERM_MOD_CTRL = 2;
-constexpr int32_t TERM_MOD_ALT = 4;
-
-// The special-key numbers of the window's special-key callback.
-constexpr int32_t TERM_SPECIAL_F1 = 1;  // F1 to F12: 1 to 12
-constexpr int32_t TERM_SPECIAL_LEFT = 100;
-constexpr int32_t TERM_SPECIAL_UP = 101;
-constexpr int32_t TERM_SPECIAL_RIGHT = 102;
-constexpr int32_t TERM_SPECIAL_DOWN = 103;
-constexpr int32_t TERM_SPECIAL_PAGE_UP = 104;
-constexpr int32_t TERM_SPECIAL_PAGE_DOWN = 105;
-constexpr int32_t TERM_SPECIAL_HOME = 106;
-constexpr int32_t TERM_SPECIAL_END = 107;
-constexpr int32_t TERM_SPECIAL_INSERT = 108;
-constexpr int32_t TERM_SPECIAL_LEFT_SHIFT = 112;
-constexpr int32_t TERM_SPECIAL_LEFT_CTRL = 114;
-constexpr int32_t TERM_SPECIAL_LEFT_ALT = 116;
-
-// The window reports Delete as character 127, Backspace as 8, Enter as 13.
-constexpr int32_t TERM_CHAR_BACKSPACE = 8;
-constexpr int32_t TERM_CHAR_TAB = 9;
-constexpr int32_t TERM_CHAR_ENTER = 13;
-constexpr int32_t TERM_CHAR_ESCAPE = 27;
-constexpr int32_t TERM_CHAR_DELETE = 127;
+#include "platform/plat_key_codes.h"
 
 // How long a lone Escape waits for the rest of a sequence before it counts
 // as the Escape key.
 constexpr int32_t TERM_ESCAPE_TIMEOUT_MS = 50;
 
 struct TermKey {
-    int32_t kind = 0;
-    int32_t key = 0;
-    int32_t modifiers = 0;
-    bool operator==(const TermKey& o) const { return kind == o.kind && key == o.key && modifiers == o.modifiers; }
+    int32_t code = 0;       // a key code of platform/plat_key_codes.h
+    int32_t modifiers = 0;  // KEY_MOD_* held around it
+    bool operator==(const TermKey& o) const { return code == o.code && modifiers == o.modifiers; }
 };
 
 // Bytes of a sequence that has not ended yet (a read may stop in the

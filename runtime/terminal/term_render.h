@@ -44,6 +44,7 @@ void term_screen_invalidate(TermScreen& screen);
 // rows, row-major) at its top left corner.
 void term_render(TermScreen& screen, const TermCell* cells, int32_t columns, int32_t rows, std::string& out);
 
-// Append the bytes of one line of text at a row (0-based) in the given
-// colours, after clearing the screen; the screen's cells become unknown.
+// Append the bytes that clear the screen and write one line of text at its
+// top left in the terminal's default colours; the screen's cells become
+// unknown.
 void term_render_message(TermScreen& screen, const std::string& text, std::string& out);

@@ -11,9 +11,10 @@
 #include <atomic>
 #include <mutex>
 #include "platform/plat_keys.h"
+#include "platform/plat_msgbox.h"
 #include "platform/plat_process.h"
 #include "runtime/core/control.h"
-#include "runtime/display/frame_composer.h"
+#include "runtime/display/frame_taking.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/web/web_key_queue.h"
 #include "runtime/web/web_keys.h"
@@ -30,13 +31,18 @@ WebKeyMemory key_memory;
 std::mutex dialog_mutex;  // one box at a time
 std::atomic<int32_t> dialog_answer{PLAT_MB_FAILED};
 
+// The frame the page draws: the browser's main thread is the presenter.
+FramePresenter presenter;
+FrameView view;
+
 void deliver(const WebKeyEvent& key) {
-    switch (key.kind) {
-        case WEB_KEY_CHAR: rt_on_char_key(key.code, key.pressed, key.modifiers); break;
-        case WEB_KEY_SPECIAL: rt_on_special_key(key.code, key.pressed); break;
-        case WEB_KEY_PAUSE: rt_window_hook(HOOK_PAUSE_BREAK, KEY_PAUSE, key.pressed ? 1 : -1); break;
-        case WEB_KEY_BREAK: rt_window_hook(HOOK_PAUSE_BREAK, KEY_BREAK, key.pressed ? 1 : -1); break;
-        default: break;
+    if (key.kind == WEB_KEY_HOOK) {
+        rt_window_hook(HOOK_PAUSE_BREAK, key.code, key.pressed ? 1 : -1);
+    } else if (key.kind == WEB_KEY_CODE) {
+        if (key.pressed)
+            rt_key_press(key.code);
+        else
+            rt_key_release(key.code);
     }
 }
 
@@ -93,28 +99,20 @@ EMSCRIPTEN_KEEPALIVE int web_dom_key(const char* key, const char* code, int modi
     return prevent ? 1 : 0;
 }
 
-// The newest composed frame when the page has not drawn it yet (not while
-// paused: the screen keeps the frame it shows, as the window does): its
-// slot, whose pixels web_frame_pixels gives; 0 when there is nothing new.
-// The page draws it and then calls web_frame_done with the slot.
+// The newest composed frame when the page has not drawn it yet (none while
+// the game is paused: the page keeps what it shows): 1 when there is one,
+// whose pixels, size and changed rows the functions below give until the
+// page calls web_frame_done; 0 when there is nothing new.
 EMSCRIPTEN_KEEPALIVE int web_frame_take() {
-    const int32_t s = frame_ring_take_newest();
-    if (s == 0) return 0;
-    if (frame_ring.slots[s].presented.load() || (rt_control.paused.load() & 1)) {
-        frame_ring_release_older();
-        return 0;
-    }
-    return s;
+    view = frame_take(presenter);
+    return view.pixels != nullptr ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE const uint32_t* web_frame_pixels(int s) { return frame_ring.slots[s].pixels; }
-EMSCRIPTEN_KEEPALIVE int web_frame_width(int s) { return frame_ring.slots[s].frame_width; }
-EMSCRIPTEN_KEEPALIVE int web_frame_height(int s) { return frame_ring.slots[s].frame_height; }
-
-EMSCRIPTEN_KEEPALIVE void web_frame_done(int s) {
-    frame_ring.slots[s].presented.store(1);
-    frame_ring_release_older();
-}
+EMSCRIPTEN_KEEPALIVE const uint32_t* web_frame_pixels() { return view.pixels; }
+EMSCRIPTEN_KEEPALIVE int web_frame_width() { return view.width; }
+EMSCRIPTEN_KEEPALIVE int web_frame_height() { return view.height; }
+EMSCRIPTEN_KEEPALIVE int web_frame_row_changed(int y) { return frame_row_changed(view, y) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void web_frame_done() { frame_presented(presenter, view); }
 
 // The button the player chose in the open dialog (PlatMsgBoxResult).
 EMSCRIPTEN_KEEPALIVE void web_dialog_answer(int answer) {
@@ -124,10 +122,42 @@ EMSCRIPTEN_KEEPALIVE void web_dialog_answer(int answer) {
 
 }  // extern "C"
 
+namespace {
+
+PlatKeyState web_key_state() {
+    // A page cannot read the lock keys or the modifiers held before it had
+    // the focus: they read as off and released.
+    PlatKeyState state{};
+    state.valid = true;
+    return state;
+}
+
+// The window statements: the title is the page's; the screen hidden or
+// shown is the canvas's visibility. A page cannot go full screen without
+// the player's gesture, and its layout scales the screen itself, so the
+// full-screen and resize statements change nothing.
+void web_set_title(const char* title, int32_t len) {
+    MAIN_THREAD_EM_ASM({ document.title = UTF8ToString($0, $1); }, title, len);
+}
+
+void web_show(bool visible) {
+    MAIN_THREAD_ASYNC_EM_ASM({ document.getElementById("screen").style.visibility = $0 ? "" : "hidden"; },
+                             visible ? 1 : 0);
+}
+
+void web_fullscreen(int32_t, bool) {}
+void web_resize_mode(int32_t, int32_t) {}
+
+}  // namespace
+
 const RtFrontEnd rt_web_front_end = {
     web_open,
     "",
     web_message_box,
-    plat_read_key_state,
+    web_key_state,
     web_run,
+    web_set_title,
+    web_show,
+    web_fullscreen,
+    web_resize_mode,
 };

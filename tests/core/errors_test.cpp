@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include "tests/support/test_front_end.h"
 #include "core_fixture.h"
 #include "runtime/core/errors.h"
 #include "runtime/lifecycle/threads.h"
@@ -235,7 +236,7 @@ TEST_P(CriticalErrorDeath, EndsTheProcessWithStatusZero) {
     const CriticalExit& c = GetParam();
     EXPECT_EXIT(
         {
-            plat_set_msgbox_hook([](const char*, const char*, PlatMsgBoxButtons) { return PLAT_MB_RESULT_OK; });
+            test_set_message_box([](const char*, const char*, PlatMsgBoxButtons) { return PLAT_MB_RESULT_OK; });
             rt_error(c.code);
             std::fputs("rt_error returned\n", stderr);
         },
@@ -257,7 +258,7 @@ TEST(CriticalErrorExit, ABoxThatCannotBeShownStillEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            plat_set_msgbox_hook([](const char*, const char*, PlatMsgBoxButtons) { return PLAT_MB_FAILED; });
+            test_set_message_box([](const char*, const char*, PlatMsgBoxButtons) { return PLAT_MB_FAILED; });
             rt_fatal("Out of memory", "Critical Error #4");
         },
         ::testing::ExitedWithCode(0), "Critical Error #4");
@@ -286,11 +287,11 @@ std::atomic<int> fault_box_in_handler{-1};
 TEST_F(FloatingPointFault, OnTheFrameThreadIsReportedAfterLeavingTheSignalHandler) {
     rt_control.auto_display.store(0);
     // The frame thread reads the lock keys every other pass: the fault comes from there.
-    plat_set_key_state_hook([]() -> PlatKeyState {
+    test_set_key_state([]() -> PlatKeyState {
         std::raise(SIGFPE);
         return PlatKeyState{};
     });
-    plat_set_msgbox_hook([](const char* text, const char*, PlatMsgBoxButtons) {
+    test_set_message_box([](const char* text, const char*, PlatMsgBoxButtons) {
         sigset_t blocked;
         pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
         fault_box_in_handler.store(sigismember(&blocked, SIGFPE));

@@ -2,6 +2,7 @@
 // peek segment, and the return stack's growth.
 #include <gtest/gtest.h>
 #include <cstring>
+#include "tests/support/test_front_end.h"
 #include "core_fixture.h"
 #include "runtime/core/conv_memory.h"
 #include "runtime/core/return_stack.h"
@@ -134,7 +135,7 @@ TEST(ReturnStackGrowth, BeyondTheLargestCapacityIsOutOfStackSpace) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            plat_set_msgbox_hook([](const char*, const char*, PlatMsgBoxButtons) { return PLAT_MB_RESULT_OK; });
+            test_set_message_box([](const char*, const char*, PlatMsgBoxButtons) { return PLAT_MB_RESULT_OK; });
             rt_return_stack.capacity = 0x40000000;  // doubling would pass 2^31 - 1
             rt_grow_return_stack();
         },

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
-#include "platform/plat_msgbox.h"
+#include "platform/x11/plat_x11_msgbox.h"
+#include "platform/x11/plat_window.h"
 #include "platform/plat_process.h"
 #include "runtime/lifecycle/runtime.h"
+#include "runtime/window/window.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ TEST_F(NoDisplay, TheExecutableStopsWithOneLineAndStatusOne) {
     ::testing::internal::CaptureStderr();
     char name[] = "tolmerand";
     char* argv[] = {name, nullptr};
-    int status = rt_main(1, argv, [] { std::abort(); });
+    int status = rt_main(1, argv, [] { std::abort(); }, rt_window_front_end);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err, "tolmerand: cannot open the X display; the game needs a graphical session (is DISPLAY set?)\n");

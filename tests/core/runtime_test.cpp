@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include "runtime/window/glut_events.h"
 #include "platform/plat_process.h"
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
@@ -298,8 +299,8 @@ TEST(HeadlessRuntime, AModeChangeDuringTheShutdownDoesNotHoldItUp) {
 }
 
 void press_key(unsigned char key) {
-    rt_on_char_key(key, true, 0);
-    rt_on_char_key(key, false, 0);
+    window_char_key(key, true, 0);
+    window_char_key(key, false, 0);
 }
 
 // Zero-length sleeps (yields) of the program thread so far.

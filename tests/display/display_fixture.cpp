@@ -2,6 +2,7 @@
 #include "display_fixture.h"
 #include <cstring>
 #include "runtime/core/conv_memory.h"
+#include "runtime/display/frame_taking.h"
 #include "runtime/screen/fonts_palettes.h"
 #include "runtime/screen/pages.h"
 #include "runtime/strings/rt_string.h"
@@ -27,11 +28,10 @@ std::vector<uint32_t> newest_frame() {
 }
 
 int32_t consume_frames() {
-    const int32_t s = frame_ring_take_newest();
-    if (s == 0) return 0;
-    frame_ring.slots[s].presented.store(1);
-    frame_ring_release_older();
-    return s;
+    static FramePresenter presenter;
+    const FrameView view = frame_take(presenter);
+    if (view.pixels != nullptr) frame_presented(presenter, view);
+    return frame_ring.oldest_slot.load() == 0 ? 0 : newest_slot();
 }
 
 bool compose_publishes() {

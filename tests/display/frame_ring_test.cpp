@@ -12,6 +12,7 @@
 #include "platform/plat_process.h"
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
+#include "runtime/display/frame_taking.h"
 #include "runtime/screen/pages.h"
 
 namespace {
@@ -160,17 +161,16 @@ TEST(FrameRing, DisplayThreadAtRandomPaceSeesOnlyWholeFramesInOrder) {
     std::thread display([&] {
         std::mt19937 rng(7);
         uint32_t last = 0;
+        FramePresenter presenter;
         while (!done.load()) {
-            const int32_t s = frame_ring_take_newest();
-            if (s != 0) {
-                const FrameSlot& slot = frame_ring.slots[s];
-                const uint32_t first = slot.pixels[0];
-                for (int32_t i = 1; i < slot.frame_width * slot.frame_height; ++i)
-                    if (slot.pixels[i] != first) torn.fetch_add(1);
+            const FrameView view = frame_take(presenter);
+            if (view.pixels != nullptr) {
+                const uint32_t first = view.pixels[0];
+                for (int32_t i = 1; i < view.width * view.height; ++i)
+                    if (view.pixels[i] != first) torn.fetch_add(1);
                 if (first < last) out_of_order.fetch_add(1);
                 last = first;
-                frame_ring.slots[s].presented.store(1);
-                frame_ring_release_older();
+                frame_presented(presenter, view);
                 seen.fetch_add(1);
             }
             const int pause = int(rng() % 4);

@@ -7,7 +7,7 @@
 #include <random>
 #include "display_fixture.h"
 #include "runtime/core/control.h"
-#include "runtime/display/window.h"
+#include "runtime/display/display_statements.h"
 #include "runtime/screen/pages.h"
 
 namespace {
@@ -215,11 +215,11 @@ TEST(TruecolourFrame, EveryCallCopiesThePageUnchanged) {
 
 TEST(ComposeCall, HiddenScreenComposesNothing) {
     mode12_with_marks();
-    screen_hidden.store(1);
+    display_set_screen_hidden(true);
     frame_done.store(0);
     EXPECT_FALSE(compose_publishes());
     EXPECT_EQ(frame_done.load(), 1);
-    screen_hidden.store(0);
+    display_set_screen_hidden(false);
     EXPECT_TRUE(compose_publishes());
 }
 

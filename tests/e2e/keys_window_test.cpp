@@ -18,7 +18,7 @@
 #include <thread>
 #include <utility>
 #include <vector>
-#include "platform/plat_keys.h"
+#include "platform/x11/plat_x11_keys.h"
 #include "tests/support/run_command.h"
 #include "tests/support/runtime_harness.h"
 #include "tests/support/x_close_request.h"

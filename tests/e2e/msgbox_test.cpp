@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include "platform/plat_msgbox.h"
+#include "platform/x11/plat_x11_msgbox.h"
 #include "tests/support/run_command.h"
 #include "tests/support/runtime_harness.h"
 #include "tests/support/x_close_request.h"

@@ -14,10 +14,12 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include "runtime/window/glut_events.h"
 #include "runtime/core/control.h"
 #include "runtime/core/conv_memory.h"
+#include "runtime/display/display_statements.h"
 #include "runtime/display/frame_composer.h"
-#include "runtime/display/window.h"
+#include "runtime/window/window.h"
 #include "runtime/input/mouse.h"
 #include "runtime/screen/fonts_palettes.h"
 #include "runtime/screen/pages.h"
@@ -37,6 +39,16 @@ protected:
         fonts_palettes_init();
         rt_screen(12, 0, 0, 1);
         rt_control.auto_display.store(0);
+        rt_set_front_end(&rt_window_front_end);
+    }
+
+    // The page pixel the mouse queue reports for a pointer at window pixel
+    // (x, y), through the mapping the last presentation recorded.
+    static std::pair<int32_t, int32_t> page_point(int x, int y) {
+        window_mouse_motion(x, y);
+        while (rt_mouse_input() != 0) {
+        }
+        return {rt_mouse_x(), rt_mouse_y()};
     }
 
     void create_window() {
@@ -131,8 +143,7 @@ TEST_F(WindowCallbacks, FirstFrameSnapsTheWindowAndDrawsAtItsSize) {
     EXPECT_TRUE(window_is(640, 480));
     EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), 640);
     EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), 480);
-    EXPECT_EQ(rt_window.mouse_max_x, 639);
-    EXPECT_EQ(rt_window.mouse_max_y, 479);
+    EXPECT_EQ(page_point(5000, 5000), std::make_pair(639, 479)) << "clamped to the frame";
     EXPECT_EQ(frame_ring.slots[frame_ring.newest_slot.load()].presented.load(), 1);
 }
 
@@ -161,9 +172,12 @@ TEST_F(WindowCallbacks, PausedProgramKeepsThePictureWithoutSwapping) {
     next_probe_colour();
     new_frame();
     ASSERT_NE(probe_colour(), before);
+    // While paused no frame is handed to the window: the display callback
+    // runs on, and neither draws nor swaps.
     const uint64_t draws = rt_window.draws.load();
-    ASSERT_TRUE(pump_until([&] { return rt_window.draws.load() > draws; }));
-    pump_calls(10);
+    const uint64_t calls = rt_window.display_calls.load();
+    ASSERT_TRUE(pump_until([&] { return rt_window.display_calls.load() > calls + 10; }));
+    EXPECT_EQ(rt_window.draws.load(), draws);
     EXPECT_EQ(rt_window.swaps.load(), swaps);
     EXPECT_EQ(shown_pixel(kProbeX, kProbeY), before) << "the window keeps the picture from before the pause";
     rt_control.paused.store(0);
@@ -198,7 +212,7 @@ TEST_F(WindowCallbacks, StretchModeKeepsTheFrameAspectOfAResizedWindow) {
             << "x" << rt_window.window_size[1];
         pump_calls(3);
         EXPECT_TRUE(window_is(c.expect_w, c.expect_h));
-        EXPECT_FLOAT_EQ(rt_window.mouse_scale_x, 640.0f / float(c.expect_w));
+        EXPECT_EQ(page_point(c.expect_w - 1, 0).first, 639) << "the window's width maps to the frame's";
     }
 }
 
@@ -225,17 +239,11 @@ TEST_F(WindowCallbacks, FullScreenWithSquarePixelsLetterboxesTheFrame) {
     const uint64_t draws = rt_window.draws.load();
     ASSERT_TRUE(pump_until([&] { return rt_window.draws.load() > draws; }));
     // 1280x1024 is narrower than 4:3: the picture is 1280x960, 32 rows down.
-    EXPECT_EQ(rt_window.mouse_offset_x, 0);
-    EXPECT_EQ(rt_window.mouse_offset_y, 32);
-    EXPECT_FLOAT_EQ(rt_window.mouse_scale_x, 0.5f);
-    EXPECT_FLOAT_EQ(rt_window.mouse_scale_y, 0.5f);
-    // The mouse queue's position queries use the same figures: the centre of
-    // the picture is the centre of the 640x480 page.
-    rt_on_mouse_motion(640, 32 + 480);
-    while (rt_mouse_input() != 0) {
-    }
-    EXPECT_EQ(rt_mouse_x(), 320);
-    EXPECT_EQ(rt_mouse_y(), 240);
+    // Half a page pixel per screen pixel, from the picture's top left: the
+    // centre of the picture is the centre of the 640x480 page.
+    EXPECT_EQ(page_point(0, 32), std::make_pair(0, 0));
+    EXPECT_EQ(page_point(3, 32 + 5), std::make_pair(1, 2));
+    EXPECT_EQ(page_point(640, 32 + 480), std::make_pair(320, 240));
 
     rt_fullscreen(1, 0);  // leave
     EXPECT_TRUE(pump_until([&] { return rt_window.fullscreen_state.load() == 0 && window_is(640, 480); }))
@@ -251,10 +259,10 @@ TEST_F(WindowCallbacks, StretchedFullScreenFillsTheScreen) {
     ASSERT_TRUE(pump_until([&] { return rt_window.fullscreen_state.load() == 1 && window_is(1280, 1024); }));
     const uint64_t draws = rt_window.draws.load();
     ASSERT_TRUE(pump_until([&] { return rt_window.draws.load() > draws; }));
-    EXPECT_EQ(rt_window.mouse_offset_x, 0);
-    EXPECT_EQ(rt_window.mouse_offset_y, 0);
-    EXPECT_FLOAT_EQ(rt_window.mouse_scale_x, 0.5f);
-    EXPECT_FLOAT_EQ(rt_window.mouse_scale_y, 480.0f / 1024.0f);
+    // Half a page pixel across, 480/1024 down, from the screen's top left.
+    EXPECT_EQ(page_point(0, 0), std::make_pair(0, 0));
+    EXPECT_EQ(page_point(640, 512), std::make_pair(320, 240));
+    EXPECT_EQ(page_point(1279, 1023), std::make_pair(639, 479));
     EXPECT_EQ(rt_window.fullscreen_smooth.load(), 1);
 }
 

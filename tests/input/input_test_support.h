@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "runtime/window/glut_events.h"
 #include "runtime/core/control.h"
 #include "runtime/core/conv_memory.h"
 #include "runtime/input/key_state_internal.h"
@@ -35,8 +36,8 @@ inline KeyStep hook_up(int32_t code) { return {KeyStep::HOOK, code, false, 0}; }
 inline void feed(const std::vector<KeyStep>& steps) {
     for (const KeyStep& s : steps) {
         switch (s.kind) {
-            case KeyStep::CHAR: rt_on_char_key(s.value, s.pressed, s.modifiers); break;
-            case KeyStep::SPECIAL: rt_on_special_key(s.value, s.pressed); break;
+            case KeyStep::CHAR: window_char_key(s.value, s.pressed, s.modifiers); break;
+            case KeyStep::SPECIAL: window_special_key(s.value, s.pressed); break;
             case KeyStep::HOOK: rt_window_hook(2, s.value, s.pressed ? 1 : -1); break;
         }
     }

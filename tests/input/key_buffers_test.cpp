@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
+#include "runtime/window/glut_events.h"
 #include "tests/input/input_test_support.h"
 
 namespace {
@@ -121,9 +122,9 @@ TEST_F(KeyBufferTest, TwoWritersAndAReaderLoseNothing) {
         for (int i = 0; i < kRounds; i++) {
             wait_for_room();
             int32_t key = 'a' + i % 26;
-            rt_on_char_key(key, true, 0);
-            rt_on_char_key(key, true, 0);  // an auto-repeat
-            rt_on_char_key(key, false, 0);
+            window_char_key(key, true, 0);
+            window_char_key(key, true, 0);  // an auto-repeat
+            window_char_key(key, false, 0);
         }
     });
     std::thread frame([&] {

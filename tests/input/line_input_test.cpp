@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include "runtime/window/glut_events.h"
 #include "runtime/core/control.h"
 #include "runtime/input/line_input.h"
 #include "runtime/screen/pages.h"
@@ -56,8 +57,8 @@ protected:
     void type(const std::string& keys) {
         for (char c : keys) {
             ASSERT_TRUE(harness_wait_until([] { return ring_head() == ring_tail(); }));
-            rt_on_char_key(static_cast<uint8_t>(c), true, 0);
-            rt_on_char_key(static_cast<uint8_t>(c), false, 0);
+            window_char_key(static_cast<uint8_t>(c), true, 0);
+            window_char_key(static_cast<uint8_t>(c), false, 0);
         }
     }
 
@@ -146,8 +147,8 @@ TEST_F(LineInputTest, ExtendedKeysAreIgnored) {
     };
     run({{INPUT_TYPE_STRING, nullptr}});
     ASSERT_TRUE(harness_wait_until([] { return ring_head() == ring_tail(); }));
-    rt_on_special_key(GLUT_KEY_F1, true);
-    rt_on_special_key(GLUT_KEY_UP, true);
+    window_special_key(GLUT_KEY_F1, true);
+    window_special_key(GLUT_KEY_UP, true);
     type("5\r");
     finish();
     EXPECT_EQ(str(vstr), "5");

@@ -1,6 +1,7 @@
 // Start-up seeding and the frame thread's poll of the lock keys, with the
 // operating system's key state supplied by a test hook.
 #include <gtest/gtest.h>
+#include "tests/support/test_front_end.h"
 #include "platform/plat_keys.h"
 #include "tests/input/input_test_support.h"
 
@@ -15,9 +16,9 @@ protected:
         reset_keyboard();
         os_state = PlatKeyState{};
         os_state.valid = true;
-        plat_set_key_state_hook(read_os_state);
+        test_set_key_state(read_os_state);
     }
-    void TearDown() override { plat_set_key_state_hook(nullptr); }
+    void TearDown() override { test_set_key_state(nullptr); }
 };
 
 TEST_F(LockKeyTest, CapsLockChangesArePressesAndReleases) {

@@ -4,6 +4,7 @@
 // pool, and the critical errors on exhaustion.
 #include <vector>
 
+#include "tests/support/test_front_end.h"
 #include "platform/plat_msgbox.h"
 #include "tests/strings/strings_fixture.h"
 
@@ -509,7 +510,7 @@ TEST_F(StringSpace, ARecordAfterAReleasedFillingTemporaryPacksTheBlock) {
 PlatMsgBoxResult answer_ok(const char*, const char*, PlatMsgBoxButtons) { return PLAT_MB_RESULT_OK; }
 
 void exhaust(void (*what)()) {
-    plat_set_msgbox_hook(answer_ok);
+    test_set_message_box(answer_ok);
     what();
 }
 

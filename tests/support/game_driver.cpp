@@ -1,6 +1,7 @@
 // The headless game for tests (see game_driver.h): the game program on the
 // runtime harness, a pump for the fake clock, a stand-in for the display
 // thread that takes composed frames, key injection and screen read-back.
+#include "runtime/window/glut_events.h"
 #include "tests/support/game_driver.h"
 
 #include <pthread.h>
@@ -15,6 +16,7 @@
 #include "runtime/core/control.h"
 #include "runtime/core/timing.h"
 #include "runtime/display/composer_internal.h"  // the composer's frame counters
+#include "runtime/display/frame_taking.h"
 #include "runtime/input/keyboard.h"
 #include "tests/support/game_screens.h"
 #include "tests/support/runtime_harness.h"
@@ -50,34 +52,28 @@ int32_t slots_between(int32_t from, int32_t to) {
     return from == 0 ? 1 : (to - from + FRAME_RING_SLOTS) % FRAME_RING_SLOTS;
 }
 
-// Stand-in for the display thread, taking frames as the window does: every
-// frame older than the newest is marked consumed, and the newest, once
-// copied, is marked presented but stays unconsumed until a newer one comes.
-// So the composer can never publish into the newest slot again (it would
-// have to lap the ring), and a new frame is one not yet presented. (Marking
-// the newest consumed as well let 64 frames composed while this thread was
-// held up land in the slot copied last, which then looked old for ever and
-// the ring stayed full.)
+// Stand-in for the display thread, taking frames as every front end does
+// (frame_take): the frame handed over stays intact until the next take, and
+// a new frame is one not yet presented.
 void take_frames() {
     pthread_setname_np(pthread_self(), "display");
     DriverState& d = driver();
+    FramePresenter presenter;
     int32_t taken = 0;  // newest slot copied so far
     for (;;) {
-        int32_t newest = frame_ring_take_newest();
-        if (newest != 0 && frame_ring.slots[newest].presented.load(std::memory_order_acquire) == 0) {
-            const FrameSlot& slot = frame_ring.slots[newest];
+        const FrameView view = frame_take(presenter);
+        if (view.pixels != nullptr) {
             {
                 std::lock_guard<std::mutex> lock(d.frame_mutex);
-                size_t n = static_cast<size_t>(slot.frame_width) * slot.frame_height;
-                d.pixels.assign(slot.pixels, slot.pixels + n);
-                d.width = slot.frame_width;
-                d.height = slot.frame_height;
-                d.frame_number += slots_between(taken, newest);
-                d.slot = newest;
+                size_t n = static_cast<size_t>(view.width) * view.height;
+                d.pixels.assign(view.pixels, view.pixels + n);
+                d.width = view.width;
+                d.height = view.height;
+                d.frame_number += slots_between(taken, view.slot);
+                d.slot = view.slot;
             }
-            frame_ring.slots[newest].presented.store(1, std::memory_order_release);
-            frame_ring_release_older();
-            taken = newest;
+            frame_presented(presenter, view);
+            taken = view.slot;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -138,9 +134,9 @@ void game_start(const GameStartOptions& options) {
 
 // ---- Keys --------------------------------------------------------------------
 
-void game_key_down(int32_t key, int32_t modifiers) { rt_on_char_key(key & 0xFF, true, modifiers); }
+void game_key_down(int32_t key, int32_t modifiers) { window_char_key(key & 0xFF, true, modifiers); }
 
-void game_key_up(int32_t key, int32_t modifiers) { rt_on_char_key(key & 0xFF, false, modifiers); }
+void game_key_up(int32_t key, int32_t modifiers) { window_char_key(key & 0xFF, false, modifiers); }
 
 void game_key(int32_t key, int32_t modifiers) {
     game_key_down(key, modifiers);

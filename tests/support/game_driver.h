@@ -7,7 +7,7 @@
 //   game_advance_clock); while it is held the command editor runs one pass
 //   per clock step of at least one frame period (34 ms);
 // - keys are injected where the window's callbacks deliver them
-//   (rt_on_char_key with pressed true and false and GLUT modifier bits;
+//   (window_char_key with pressed true and false and GLUT modifier bits;
 //   rt_window_hook for Break and the close button);
 // - a stand-in for the display thread takes every composed frame from the
 //   frame ring (so the ring never fills), keeps a copy of the newest, and
@@ -29,6 +29,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include "runtime/window/glut_events.h"
 #include "tests/support/frame_text.h"
 #include "tests/support/runtime_harness.h"
 

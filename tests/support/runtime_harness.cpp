@@ -16,6 +16,7 @@
 #include "platform/plat_process.h"
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
+#include "tests/support/test_front_end.h"
 
 namespace {
 
@@ -221,8 +222,8 @@ void fake_clock_clear_sleeps() {
 
 void harness_install_hooks() {
     plat_set_exit_hook(harness_exit_hook);
-    plat_set_msgbox_hook(harness_msgbox_hook);
-    plat_set_key_state_hook(neutral_key_state);
+    test_set_message_box(harness_msgbox_hook);
+    test_set_key_state(neutral_key_state);
 }
 
 void harness_queue_msgbox_answer(PlatMsgBoxResult answer) {

@@ -101,20 +101,38 @@ std::string row_text(const TermGrid& g, int32_t r) {
     return s;
 }
 
-TEST_F(TermCells, AFrameDecodesIntoItsGridAndOnlyChangedCellsAreDecodedAgain) {
+// A view of a whole frame, every row new to the presenter.
+FrameView whole_view(const std::vector<uint32_t>& frame, int32_t width, int32_t height) {
+    FrameView view;
+    view.pixels = frame.data();
+    view.width = width;
+    view.height = height;
+    return view;
+}
+
+TEST_F(TermCells, AFrameDecodesIntoItsGridAndOnlyChangedRowsAreDecodedAgain) {
     TermGrid grid;
     std::vector<uint32_t> frame = draw_frame({"Hello", "world"}, 5, 16);
-    EXPECT_TRUE(term_decode_frame(grid, frame.data(), 40, 32));
+    EXPECT_TRUE(term_decode_frame(grid, whole_view(frame, 40, 32)));
     EXPECT_EQ(grid.columns, 5);
     EXPECT_EQ(grid.rows, 2);
     EXPECT_EQ(row_text(grid, 0), "Hello");
     EXPECT_EQ(row_text(grid, 1), "world");
-    frame = draw_frame({"Hellx", "world"}, 5, 16);
-    EXPECT_FALSE(term_decode_frame(grid, frame.data(), 40, 32));
+    // Both rows differ, but the row serials name only the second pixel row
+    // of the first text row as changed since frame 1: the second text row
+    // keeps its cells.
+    frame = draw_frame({"Hellx", "wxrld"}, 5, 16);
+    std::vector<uint64_t> rows(32, 1);
+    rows[1] = 2;
+    FrameView view = whole_view(frame, 40, 32);
+    view.row_serial = rows.data();
+    view.since = 1;
+    EXPECT_FALSE(term_decode_frame(grid, view));
     EXPECT_EQ(row_text(grid, 0), "Hellx");
+    EXPECT_EQ(row_text(grid, 1), "world");
     // A frame of another size starts the grid afresh.
     frame = draw_frame({"ab"}, 2, 8);
-    EXPECT_TRUE(term_decode_frame(grid, frame.data(), 16, 8));
+    EXPECT_TRUE(term_decode_frame(grid, whole_view(frame, 16, 8)));
     EXPECT_EQ(grid.cell_height, 8);
     EXPECT_EQ(row_text(grid, 0), "ab");
 }

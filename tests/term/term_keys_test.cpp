@@ -1,5 +1,5 @@
-// The terminal key decoder: the byte sequences terminals send and the keys
-// they give, reads that stop inside a sequence, and a lone Escape against
+// The terminal key decoder: the byte sequences terminals send and the
+// runtime's key codes they give, reads that stop inside a sequence, and a lone Escape against
 // Escape-prefixed Alt combinations.
 #include <gtest/gtest.h>
 #include <string>
@@ -16,8 +16,11 @@ std::vector<TermKey> decode_all(const std::string& bytes) {
     return keys;
 }
 
-TermKey ch(int32_t c, int32_t mods = 0) { return {TERM_KEY_CHAR, c, mods}; }
-TermKey sp(int32_t k, int32_t mods = 0) { return {TERM_KEY_SPECIAL, k, mods}; }
+// A key code with the modifiers held around it.
+TermKey ch(int32_t code, int32_t mods = 0) { return {code, mods}; }
+TermKey sp(int32_t code, int32_t mods = 0) { return {code, mods}; }
+// Function key n (1 to 12).
+int32_t fk(int32_t n) { return n == 11 ? KEY_F11 : n == 12 ? KEY_F12 : KEY_F1 + (n - 1) * 0x100; }
 
 struct Case {
     const char* name;
@@ -30,58 +33,58 @@ const Case kCases[] = {
     {"capital", "Q", ch('Q')},
     {"digit", "7", ch('7')},
     {"space", " ", ch(' ')},
-    {"enter (CR)", "\r", ch(TERM_CHAR_ENTER)},
-    {"backspace (DEL)", "\x7f", ch(TERM_CHAR_BACKSPACE)},
-    {"backspace (BS)", "\x08", ch(TERM_CHAR_BACKSPACE)},
-    {"tab", "\t", ch(TERM_CHAR_TAB)},
-    {"shift+tab", "\x1b[Z", ch(TERM_CHAR_TAB, TERM_MOD_SHIFT)},
-    {"ctrl+a", "\x01", ch(1, TERM_MOD_CTRL)},
-    {"ctrl+z", "\x1a", ch(26, TERM_MOD_CTRL)},
-    {"ctrl+j (LF)", "\n", ch(10, TERM_MOD_CTRL)},
-    {"ctrl+space", std::string(1, '\0'), ch(0, TERM_MOD_CTRL)},
-    {"ctrl+c is Break", "\x03", {TERM_KEY_BREAK, 0, 0}},
-    {"ctrl+s is Pause", "\x13", {TERM_KEY_PAUSE, 0, 0}},
-    {"alt+x", "\x1bx", ch('x', TERM_MOD_ALT)},
-    {"alt+ctrl+a", "\x1b\x01", ch(1, TERM_MOD_ALT | TERM_MOD_CTRL)},
-    {"alt+enter", "\x1b\r", ch(TERM_CHAR_ENTER, TERM_MOD_ALT)},
-    {"up (CSI)", "\x1b[A", sp(TERM_SPECIAL_UP)},
-    {"down (CSI)", "\x1b[B", sp(TERM_SPECIAL_DOWN)},
-    {"right (CSI)", "\x1b[C", sp(TERM_SPECIAL_RIGHT)},
-    {"left (CSI)", "\x1b[D", sp(TERM_SPECIAL_LEFT)},
-    {"up (SS3)", "\x1bOA", sp(TERM_SPECIAL_UP)},
-    {"left (SS3)", "\x1bOD", sp(TERM_SPECIAL_LEFT)},
-    {"ctrl+up", "\x1b[1;5A", sp(TERM_SPECIAL_UP, TERM_MOD_CTRL)},
-    {"shift+right", "\x1b[1;2C", sp(TERM_SPECIAL_RIGHT, TERM_MOD_SHIFT)},
-    {"alt+down", "\x1b[1;3B", sp(TERM_SPECIAL_DOWN, TERM_MOD_ALT)},
-    {"ctrl+alt+shift+left", "\x1b[1;8D", sp(TERM_SPECIAL_LEFT, TERM_MOD_SHIFT | TERM_MOD_ALT | TERM_MOD_CTRL)},
-    {"home (CSI H)", "\x1b[H", sp(TERM_SPECIAL_HOME)},
-    {"end (CSI F)", "\x1b[F", sp(TERM_SPECIAL_END)},
-    {"home (SS3 H)", "\x1bOH", sp(TERM_SPECIAL_HOME)},
-    {"end (SS3 F)", "\x1bOF", sp(TERM_SPECIAL_END)},
-    {"home (1~)", "\x1b[1~", sp(TERM_SPECIAL_HOME)},
-    {"home (7~, rxvt)", "\x1b[7~", sp(TERM_SPECIAL_HOME)},
-    {"end (4~)", "\x1b[4~", sp(TERM_SPECIAL_END)},
-    {"end (8~, rxvt)", "\x1b[8~", sp(TERM_SPECIAL_END)},
-    {"insert", "\x1b[2~", sp(TERM_SPECIAL_INSERT)},
-    {"delete", "\x1b[3~", ch(TERM_CHAR_DELETE)},
-    {"ctrl+delete", "\x1b[3;5~", ch(TERM_CHAR_DELETE, TERM_MOD_CTRL)},
-    {"page up", "\x1b[5~", sp(TERM_SPECIAL_PAGE_UP)},
-    {"page down", "\x1b[6~", sp(TERM_SPECIAL_PAGE_DOWN)},
-    {"shift+page down", "\x1b[6;2~", sp(TERM_SPECIAL_PAGE_DOWN, TERM_MOD_SHIFT)},
-    {"f1 (SS3)", "\x1bOP", sp(1)},
-    {"f4 (SS3)", "\x1bOS", sp(4)},
-    {"f1 (11~)", "\x1b[11~", sp(1)},
-    {"f1 (linux)", "\x1b[[A", sp(1)},
-    {"f5 (linux)", "\x1b[[E", sp(5)},
-    {"ctrl+f1 (xterm)", "\x1b[1;5P", sp(1, TERM_MOD_CTRL)},
-    {"shift+f3 (SS3 with modifier)", "\x1bO2R", sp(3, TERM_MOD_SHIFT)},
-    {"f5", "\x1b[15~", sp(5)},
-    {"f6", "\x1b[17~", sp(6)},
-    {"f10", "\x1b[21~", sp(10)},
-    {"f11", "\x1b[23~", sp(11)},
-    {"f12", "\x1b[24~", sp(12)},
-    {"ctrl+f12", "\x1b[24;5~", sp(12, TERM_MOD_CTRL)},
-    {"keypad enter (SS3 M)", "\x1bOM", ch(TERM_CHAR_ENTER)},
+    {"enter (CR)", "\r", ch(KEY_CHAR_ENTER)},
+    {"backspace (DEL)", "\x7f", ch(KEY_CHAR_BACKSPACE)},
+    {"backspace (BS)", "\x08", ch(KEY_CHAR_BACKSPACE)},
+    {"tab", "\t", ch(KEY_CHAR_TAB)},
+    {"shift+tab", "\x1b[Z", ch(KEY_CHAR_TAB, KEY_MOD_SHIFT)},
+    {"ctrl+a is the letter with Ctrl", "\x01", ch('a', KEY_MOD_CTRL)},
+    {"ctrl+z", "\x1a", ch('z', KEY_MOD_CTRL)},
+    {"ctrl+j (LF) is Enter with Ctrl", "\n", ch(KEY_CHAR_ENTER, KEY_MOD_CTRL)},
+    {"ctrl+space", std::string(1, '\0'), ch(0, KEY_MOD_CTRL)},
+    {"ctrl+c is Break", "\x03", ch(KEY_BREAK)},
+    {"ctrl+s is Pause", "\x13", ch(KEY_PAUSE)},
+    {"alt+x", "\x1bx", ch('x', KEY_MOD_ALT)},
+    {"alt+ctrl+a", "\x1b\x01", ch('a', KEY_MOD_ALT | KEY_MOD_CTRL)},
+    {"alt+enter", "\x1b\r", ch(KEY_CHAR_ENTER, KEY_MOD_ALT)},
+    {"up (CSI)", "\x1b[A", sp(KEY_UP)},
+    {"down (CSI)", "\x1b[B", sp(KEY_DOWN)},
+    {"right (CSI)", "\x1b[C", sp(KEY_RIGHT)},
+    {"left (CSI)", "\x1b[D", sp(KEY_LEFT)},
+    {"up (SS3)", "\x1bOA", sp(KEY_UP)},
+    {"left (SS3)", "\x1bOD", sp(KEY_LEFT)},
+    {"ctrl+up", "\x1b[1;5A", sp(KEY_UP, KEY_MOD_CTRL)},
+    {"shift+right", "\x1b[1;2C", sp(KEY_RIGHT, KEY_MOD_SHIFT)},
+    {"alt+down", "\x1b[1;3B", sp(KEY_DOWN, KEY_MOD_ALT)},
+    {"ctrl+alt+shift+left", "\x1b[1;8D", sp(KEY_LEFT, KEY_MOD_SHIFT | KEY_MOD_ALT | KEY_MOD_CTRL)},
+    {"home (CSI H)", "\x1b[H", sp(KEY_HOME)},
+    {"end (CSI F)", "\x1b[F", sp(KEY_END)},
+    {"home (SS3 H)", "\x1bOH", sp(KEY_HOME)},
+    {"end (SS3 F)", "\x1bOF", sp(KEY_END)},
+    {"home (1~)", "\x1b[1~", sp(KEY_HOME)},
+    {"home (7~, rxvt)", "\x1b[7~", sp(KEY_HOME)},
+    {"end (4~)", "\x1b[4~", sp(KEY_END)},
+    {"end (8~, rxvt)", "\x1b[8~", sp(KEY_END)},
+    {"insert", "\x1b[2~", sp(KEY_INSERT)},
+    {"delete", "\x1b[3~", ch(KEY_DELETE)},
+    {"ctrl+delete", "\x1b[3;5~", ch(KEY_DELETE, KEY_MOD_CTRL)},
+    {"page up", "\x1b[5~", sp(KEY_PAGE_UP)},
+    {"page down", "\x1b[6~", sp(KEY_PAGE_DOWN)},
+    {"shift+page down", "\x1b[6;2~", sp(KEY_PAGE_DOWN, KEY_MOD_SHIFT)},
+    {"f1 (SS3)", "\x1bOP", sp(fk(1))},
+    {"f4 (SS3)", "\x1bOS", sp(fk(4))},
+    {"f1 (11~)", "\x1b[11~", sp(fk(1))},
+    {"f1 (linux)", "\x1b[[A", sp(fk(1))},
+    {"f5 (linux)", "\x1b[[E", sp(fk(5))},
+    {"ctrl+f1 (xterm)", "\x1b[1;5P", sp(fk(1), KEY_MOD_CTRL)},
+    {"shift+f3 (SS3 with modifier)", "\x1bO2R", sp(fk(3), KEY_MOD_SHIFT)},
+    {"f5", "\x1b[15~", sp(fk(5))},
+    {"f6", "\x1b[17~", sp(fk(6))},
+    {"f10", "\x1b[21~", sp(fk(10))},
+    {"f11", "\x1b[23~", sp(fk(11))},
+    {"f12", "\x1b[24~", sp(fk(12))},
+    {"ctrl+f12", "\x1b[24;5~", sp(fk(12), KEY_MOD_CTRL)},
+    {"keypad enter (SS3 M)", "\x1bOM", ch(KEY_CHAR_ENTER)},
     {"e acute as UTF-8", "\xc3\xa9", ch(0x82)},
     {"box drawing as UTF-8", "\xe2\x95\x90", ch(0xCD)},
 };
@@ -90,8 +93,7 @@ TEST(TermKeyDecoder, EachSequenceGivesItsKey) {
     for (const Case& c : kCases) {
         std::vector<TermKey> keys = decode_all(c.bytes);
         ASSERT_EQ(keys.size(), 1u) << c.name;
-        EXPECT_EQ(keys[0].kind, c.key.kind) << c.name;
-        EXPECT_EQ(keys[0].key, c.key.key) << c.name;
+        EXPECT_EQ(keys[0].code, c.key.code) << c.name;
         EXPECT_EQ(keys[0].modifiers, c.key.modifiers) << c.name;
     }
 }
@@ -113,8 +115,8 @@ TEST(TermKeyDecoder, ASequenceSplitAcrossReadsGivesTheSameKey) {
 
 TEST(TermKeyDecoder, SeveralKeysInOneReadComeOutInOrder) {
     std::vector<TermKey> keys = decode_all("go\x1b[Anorth\r\x1b[24~x");
-    std::vector<TermKey> expected = {ch('g'), ch('o'), sp(TERM_SPECIAL_UP), ch('n'), ch('o'), ch('r'),
-                                     ch('t'), ch('h'), ch(TERM_CHAR_ENTER),  sp(12), ch('x')};
+    std::vector<TermKey> expected = {ch('g'), ch('o'), sp(KEY_UP), ch('n'), ch('o'), ch('r'),
+                                     ch('t'), ch('h'), ch(KEY_CHAR_ENTER),  sp(fk(12)), ch('x')};
     EXPECT_EQ(keys, expected);
 }
 
@@ -127,7 +129,7 @@ TEST(TermKeyDecoder, ALoneEscapeWaitsAndIsTheEscapeKeyOnlyWhenNothingFollows) {
     EXPECT_TRUE(term_keys_waiting(d));
     term_keys_flush(d, keys);  // the timeout passed
     ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0], ch(TERM_CHAR_ESCAPE));
+    EXPECT_EQ(keys[0], ch(KEY_CHAR_ESCAPE));
     EXPECT_FALSE(term_keys_waiting(d));
 }
 
@@ -136,16 +138,16 @@ TEST(TermKeyDecoder, EscapeThenALetterWithinTheTimeoutIsAlt) {
     std::vector<TermKey> keys;
     term_keys_feed(d, reinterpret_cast<const uint8_t*>("\x1b"), 1, keys);
     term_keys_feed(d, reinterpret_cast<const uint8_t*>("f"), 1, keys);
-    EXPECT_EQ(keys, std::vector<TermKey>{ch('f', TERM_MOD_ALT)});
+    EXPECT_EQ(keys, std::vector<TermKey>{ch('f', KEY_MOD_ALT)});
 }
 
 TEST(TermKeyDecoder, EscapeAndABracketOrOLeftWaitingAreAltCombinations) {
-    EXPECT_EQ(decode_all("\x1b["), std::vector<TermKey>{ch('[', TERM_MOD_ALT)});
-    EXPECT_EQ(decode_all("\x1bO"), std::vector<TermKey>{ch('O', TERM_MOD_ALT)});
+    EXPECT_EQ(decode_all("\x1b["), std::vector<TermKey>{ch('[', KEY_MOD_ALT)});
+    EXPECT_EQ(decode_all("\x1bO"), std::vector<TermKey>{ch('O', KEY_MOD_ALT)});
 }
 
 TEST(TermKeyDecoder, TwoEscapesAreTwoEscapeKeys) {
-    EXPECT_EQ(decode_all("\x1b\x1b"), (std::vector<TermKey>{ch(TERM_CHAR_ESCAPE), ch(TERM_CHAR_ESCAPE)}));
+    EXPECT_EQ(decode_all("\x1b\x1b"), (std::vector<TermKey>{ch(KEY_CHAR_ESCAPE), ch(KEY_CHAR_ESCAPE)}));
 }
 
 TEST(TermKeyDecoder, UnknownSequencesAndBadBytesAreDroppedWithoutEatingTheNextKey) {

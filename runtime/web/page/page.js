@@ -40,42 +40,34 @@
     canvas.style.height = Math.floor(h * scale) + "px";
   }
 
-  // Draws the newest frame when the game has composed one since the last.
+  // Draws the newest frame when the game has composed one since the last:
+  // only its rows that changed since the frame shown (at the prompt, the
+  // countdown's and the typed line's), so the browser redraws only those.
   function paint() {
-    if (!ready) return;
-    const slot = Module._web_frame_take();
-    if (slot === 0) return;
-    const w = Module._web_frame_width(slot), h = Module._web_frame_height(slot);
+    if (!ready || Module._web_frame_take() === 0) return;
+    const w = Module._web_frame_width(), h = Module._web_frame_height();
     if (canvas.width !== w || canvas.height !== h || image === null) {
       canvas.width = w;
       canvas.height = h;
       image = context.createImageData(w, h);
       layout();
     }
-    // 0xAARRGGBB words to the canvas's R, G, B, A bytes, always opaque;
-    // only the rows that changed are put (at the prompt, the countdown's
-    // and the typed line's), so the browser redraws only those.
-    const at = Module._web_frame_pixels(slot) >> 2;
+    // 0xAARRGGBB words to the canvas's R, G, B, A bytes, always opaque.
+    const at = Module._web_frame_pixels() >> 2;
     const from = Module.HEAPU32.subarray(at, at + w * h);
     const to = new Uint32Array(image.data.buffer);
     let first = h, last = -1;
-    for (let y = 0, i = 0; y < h; y++) {
-      let changed = false;
-      for (const end = i + w; i < end; i++) {
+    for (let y = 0; y < h; y++) {
+      if (Module._web_frame_row_changed(y) === 0) continue;
+      if (first > y) first = y;
+      last = y;
+      for (let i = y * w, end = i + w; i < end; i++) {
         const p = from[i];
-        const rgba = (0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff)) >>> 0;
-        if (to[i] !== rgba) {
-          to[i] = rgba;
-          changed = true;
-        }
-      }
-      if (changed) {
-        if (first > y) first = y;
-        last = y;
+        to[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
       }
     }
-    Module._web_frame_done(slot);
-    if (last >= first) context.putImageData(image, 0, 0, 0, first, w, Math.max(1, last - first + 1));
+    Module._web_frame_done();
+    if (last >= first) context.putImageData(image, 0, 0, 0, first, w, last - first + 1);
     if (state.frames++ === 0) state.firstFrameMs = performance.now();
   }
 

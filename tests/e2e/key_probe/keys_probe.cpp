@@ -21,6 +21,7 @@
 #include "runtime/core/conv_memory.h"
 #include "runtime/core/errors.h"
 #include "runtime/lifecycle/runtime.h"
+#include "runtime/window/window.h"
 #include "runtime/input/key_reading.h"
 #include "runtime/strings/rt_string.h"
 
@@ -73,5 +74,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     trap_close = argc > 2 && std::strcmp(argv[2], "--trap") == 0;
-    return rt_main(argc, argv, probe_program);
+    return rt_main(argc, argv, probe_program, rt_window_front_end);
 }

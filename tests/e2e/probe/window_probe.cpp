@@ -23,8 +23,9 @@
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
 #include "runtime/lifecycle/runtime.h"
+#include "runtime/display/display_statements.h"
 #include "runtime/display/frame_composer.h"
-#include "runtime/display/window.h"
+#include "runtime/window/window.h"
 #include "runtime/screen/pages.h"
 #include "runtime/screen/screen_statements.h"
 #include "runtime/screen/text_output.h"
@@ -152,5 +153,5 @@ int main(int argc, char** argv) {
     stats_path = argv[2];
     if (argc > 3) commands_path = argv[3];
     if (argc > 4 && std::strcmp(argv[4], "full") == 0) rt_window.partial_allowed.store(0);
-    return rt_main(argc, argv, probe_program);
+    return rt_main(argc, argv, probe_program, rt_window_front_end);
 }

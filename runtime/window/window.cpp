@@ -1,30 +1,27 @@
-// The window: start-up of freeglut and the window, the callback
+// The window front end: start-up of freeglut and the window, the callback
 // registration, the 8 ms redisplay timer, the reshape callback and the
-// statements that act on the window (title, show, hide, full screen, resize
-// mode). The display callback itself lives in presentation.cpp.
+// servicing of the statements that act on the window (title, show, hide,
+// full screen, resize mode). The display callback itself lives in
+// presentation.cpp.
 //
 // Xlib is not used from more than one thread, so the program thread never
 // calls the window library: its requests (title, show, hide, full screen)
 // are left in WindowState and carried out by the display thread's timer
 // within 8 ms.
-#include "runtime/display/window.h"
+#include "runtime/window/window.h"
 #include <GL/freeglut.h>
 #include <cstdlib>
 #include <cstring>
-#include "platform/plat_keys.h"
-#include "platform/plat_msgbox.h"
-#include "platform/plat_process.h"
 #include "platform/plat_time.h"
-#include "platform/plat_window.h"
+#include "platform/x11/plat_window.h"
+#include "platform/x11/plat_x11_keys.h"
+#include "platform/x11/plat_x11_msgbox.h"
 #include "runtime/core/control.h"
-#include "runtime/core/errors.h"
-#include "runtime/display/composer_internal.h"  // frame_done
+#include "runtime/display/frame_composer.h"
 #include "runtime/input/keyboard.h"
-#include "runtime/input/mouse.h"
+#include "runtime/window/glut_events.h"
 
 WindowState rt_window;
-
-static_assert(MOUSE_BUTTON_DOWN == GLUT_DOWN && MOUSE_BUTTON_UP == GLUT_UP);
 
 namespace {
 
@@ -35,8 +32,9 @@ constexpr int32_t REDISPLAY_MS = 8;
 std::atomic<char*> pending_title{nullptr};
 char* window_title = nullptr;
 
-// Show (1) or hide (2) the window, asked for by the program thread.
-std::atomic<int32_t> visibility_request{0};
+// Show or hide the window, asked for by the program thread.
+enum VisibilityRequest : int32_t { VISIBILITY_NONE = 0, VISIBILITY_SHOW = 1, VISIBILITY_HIDE = 2 };
+std::atomic<int32_t> visibility_request{VISIBILITY_NONE};
 
 bool timer_running = false;
 
@@ -54,9 +52,9 @@ void apply_pending_title() {
 }
 
 void apply_visibility_request() {
-    switch (visibility_request.exchange(0)) {
-    case 1: glutShowWindow(); break;
-    case 2: glutHideWindow(); break;
+    switch (visibility_request.exchange(VISIBILITY_NONE)) {
+    case VISIBILITY_SHOW: glutShowWindow(); break;
+    case VISIBILITY_HIDE: glutHideWindow(); break;
     default: break;
     }
 }
@@ -96,7 +94,7 @@ void on_reshape(int width, int height) {
     // size of its buffers only at the buffer swap after the first drawing.
     ws.redraw_request = 2;
     // In full screen the window is the whole output area.
-    if (ws.fullscreen_state.load() != 0) {
+    if (ws.fullscreen_state.load() != FULLSCREEN_WINDOWED) {
         ws.output_size[0] = width;
         ws.output_size[1] = height;
     }
@@ -120,15 +118,8 @@ void rt_register_window_callbacks() {
         glutTimerFunc(REDISPLAY_MS, on_redisplay_timer, 0);
         plat_window_timer_due(REDISPLAY_MS);
     }
-    glutKeyboardFunc(rt_glut_keyboard);
-    glutKeyboardUpFunc(rt_glut_keyboard_up);
-    glutSpecialFunc(rt_glut_special);
-    glutSpecialUpFunc(rt_glut_special_up);
-    glutMouseFunc(rt_on_mouse_button);
-    glutMotionFunc(rt_on_mouse_motion);
-    glutPassiveMotionFunc(rt_on_mouse_motion);
+    window_register_input_callbacks();
     glutReshapeFunc(on_reshape);
-    glutMouseWheelFunc(rt_on_mouse_wheel);
     glutWindowStatusFunc(on_window_status);
 }
 
@@ -152,58 +143,49 @@ void rt_window_run(int argc, char** argv) {
     plat_run_event_loop(rt_window_hook);
 }
 
+namespace {
+
+void window_set_title(const char* title, int32_t len) {
+    auto* copy = static_cast<char*>(std::malloc(size_t(len) + 1));
+    if (copy == nullptr) return;  // the window keeps its title
+    if (len > 0) std::memcpy(copy, title, size_t(len));
+    copy[len] = 0;
+    std::free(pending_title.exchange(copy));
+}
+
+void window_show(bool visible) {
+    // Before the window exists there is nothing to show or hide: it is
+    // created shown.
+    if (rt_control.window_created.load()) visibility_request.store(visible ? VISIBILITY_SHOW : VISIBILITY_HIDE);
+}
+
+void window_fullscreen(int32_t request, bool smooth) {
+    WindowState& ws = rt_window;
+    ws.fullscreen_smooth.store(smooth ? 1 : 0);
+    if (request == FULLSCREEN_NO_REQUEST) return;
+    while (ws.fullscreen_request.load() != FULLSCREEN_NO_REQUEST && !rt_control.stopping.load()) plat_sleep_ms(1);
+    // The display callback sizes the full screen from the newest frame, so
+    // make sure there is one.
+    compose_frame_now();
+    ws.fullscreen_request.store(request);
+}
+
+void window_resize_mode(int32_t kind, int32_t value) {
+    if (kind == 1) rt_window.follow_frame.store(0);
+    else if (kind == 2) rt_window.follow_frame.store(1);
+    rt_window.stretch_mode.store(value);
+}
+
+}  // namespace
+
 const RtFrontEnd rt_window_front_end = {
     plat_display_available,
     "tolmerand: cannot open the X display; the game needs a graphical session (is DISPLAY set?)\n",
     plat_message_box,
     plat_read_key_state,
     rt_window_run,
+    window_set_title,
+    window_show,
+    window_fullscreen,
+    window_resize_mode,
 };
-
-void rt_title(RtString* s) {
-    const int32_t len = s != nullptr && s->data != nullptr && s->len > 0 ? s->len : 0;
-    auto* copy = static_cast<char*>(std::malloc(size_t(len) + 1));
-    if (copy == nullptr) return;  // the window keeps its title
-    if (len > 0) std::memcpy(copy, s->data, size_t(len));
-    copy[len] = 0;
-    std::free(pending_title.exchange(copy));
-}
-
-void rt_screen_show() {
-    screen_hidden.store(0);
-    if (rt_control.window_created.load()) visibility_request.store(1);
-    else rt_window.create_window_now.store(1);
-}
-
-void rt_screen_hide() {
-    screen_hidden.store(1);
-    if (rt_control.window_created.load()) visibility_request.store(2);
-}
-
-void rt_fullscreen(int32_t kind, int32_t options) {
-    WindowState& ws = rt_window;
-    ws.fullscreen_smooth.store(options & 1);
-    int32_t request;
-    switch (kind) {
-    case 1: request = 0; break;
-    case 0: case 2: request = 1; break;
-    case 3: request = 2; break;
-    default: rt_error(ERR_ILLEGAL_FUNCTION_CALL); return;
-    }
-    while (ws.fullscreen_request.load() != -1 && !rt_control.stopping.load()) plat_sleep_ms(1);
-    // The display callback sizes the full screen from the newest frame, so
-    // make sure there is one.
-    if (rt_control.auto_display.load() != 0) {
-        frame_done.store(0);
-        while (frame_done.load() == 0 && !rt_control.stopping.load()) plat_sleep_ms(1);
-    } else {
-        compose_frame();
-    }
-    ws.fullscreen_request.store(request);
-}
-
-void rt_resize_mode(int32_t kind, int32_t value) {
-    if (kind == 1) rt_window.follow_frame.store(0);
-    else if (kind == 2) rt_window.follow_frame.store(1);
-    rt_window.stretch_mode.store(value);
-}

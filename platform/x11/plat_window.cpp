@@ -10,17 +10,18 @@
 // it (freeglut reads the connection too, while it dispatches). A converter
 // may drop the event or change it before it is queued.
 // - The window manager's close request (WM_DELETE_WINDOW) is dropped, so
-//   freeglut never destroys the window: it goes to the hook as kind 1 and
-//   the program decides when to end.
+//   freeglut never destroys the window: it goes to the hook as a close request
+//   and the program decides when to end.
 // - The Pause key, which freeglut does not report, is dropped and goes to the
-//   hook as kind 2: Pause, or Break when Ctrl is down at the press; a release
-//   is reported with the kind of its press.
+//   hook as a Pause/Break event: Pause, or Break when Ctrl is down at
+//   the press; a release is reported as the key of its press.
 // - X gives Ctrl+Enter as 13 and Ctrl+Backspace as 8, where the console
 //   expects 10 (Ctrl+J) and 127 (Delete): those presses, and their releases,
 //   are changed into the keys that give them. The keypad's Enter is Return.
 // - The window destroyed by another client (DestroyNotify), or the X
 //   connection lost, ends the game: one line on standard error says why, the
-//   hook gets kind 4, and the display thread stops pumping the dead window.
+//   hook hears the window is lost, and the display thread stops pumping the
+//   dead window.
 // - The left and right Shift, Ctrl and Alt keys lose Shift from their state,
 //   so that freeglut reports Alt as Alt even while Shift is down (X names the
 //   key Meta then).
@@ -28,7 +29,7 @@
 //   on to freeglut.
 // The converters run inside Xlib with the connection locked: they call no
 // Xlib function, and the hook they call touches only the runtime's state.
-#include "platform/plat_window.h"
+#include "platform/x11/plat_window.h"
 // The standard headers come before Xlibint.h, which defines min and max.
 #include <atomic>
 #include <cstdio>
@@ -45,8 +46,6 @@
 
 namespace {
 
-constexpr int32_t kPauseCode = 100019;
-constexpr int32_t kBreakCode = 100318;
 // Without a timer armed the loop still looks round this often.
 constexpr int64_t kIdleWaitNs = 8'000'000;
 
@@ -84,12 +83,12 @@ void pause_key_event(const XKeyEvent& key) {
     KeyCode k = static_cast<KeyCode>(key.keycode);
     if (key.type == KeyPress) {
         bool is_break = (key.state & ControlMask) || (k == loop.break_key && k != loop.pause_key);
-        loop.pressed_as[k] = is_break ? kBreakCode : kPauseCode;
-        loop.hook(2, loop.pressed_as[k], 1);
+        loop.pressed_as[k] = is_break ? KEY_BREAK : KEY_PAUSE;
+        loop.hook(HOOK_PAUSE_BREAK, loop.pressed_as[k], 1);
     } else {
-        int32_t code = loop.pressed_as[k] ? loop.pressed_as[k] : ((key.state & ControlMask) ? kBreakCode : kPauseCode);
+        int32_t code = loop.pressed_as[k] ? loop.pressed_as[k] : ((key.state & ControlMask) ? KEY_BREAK : KEY_PAUSE);
         loop.pressed_as[k] = 0;
-        loop.hook(2, code, -1);
+        loop.hook(HOOK_PAUSE_BREAK, code, -1);
     }
 }
 
@@ -133,7 +132,7 @@ Bool client_message(Display* d, XEvent* ev, xEvent* wire) {
     if (!loop.standard_client_message(d, ev, wire)) return False;
     if (ev->xclient.message_type == loop.wm_protocols &&
         static_cast<Atom>(ev->xclient.data.l[0]) == loop.wm_delete_window) {
-        loop.hook(1, 0, 0);
+        loop.hook(HOOK_CLOSE_REQUEST, 0, 0);
         return False;
     }
     return True;
@@ -146,7 +145,7 @@ void window_lost(const char* why) {
     std::fprintf(stderr, "tolmerand: %s; the game ends\n", why);
     std::fflush(stderr);
     loop.lost.store(true);
-    if (loop.hook) loop.hook(4, 0, 0);
+    if (loop.hook) loop.hook(HOOK_WINDOW_LOST, 0, 0);
 }
 
 Bool destroy_notify(Display* d, XEvent* ev, xEvent* wire) {
@@ -200,7 +199,7 @@ void wait_for_work(pollfd& fd) {
 
 // A window freeglut closes in spite of all this (the second line of
 // defence) is still reported as a close request.
-void on_close() { loop.hook(1, 0, 0); }
+void on_close() { loop.hook(HOOK_CLOSE_REQUEST, 0, 0); }
 
 }  // namespace
 
@@ -247,6 +246,13 @@ void plat_run_event_loop(PlatWindowHook hook) {
         // XPending also sends what the pass left in Xlib's output buffer.
         if (XPending(d) == 0 && !loop.work_posted) wait_for_work(fd);
     }
+}
+
+bool plat_display_available() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XCloseDisplay(display);
+    return true;
 }
 
 void plat_window_timer_due(int32_t delay_ms) {

@@ -3,19 +3,61 @@
 // screen on request. Nothing is drawn or swapped when the newest frame was
 // presented already, so an unchanged screen costs no drawing; where the
 // OpenGL can copy part of the back buffer to the window, a frame that
-// differs from the picture shown in a few rows sends only those rows.
+// differs from the picture shown in a few rows (the rows frame_take names)
+// sends only those rows.
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 #include <cstdlib>
-#include "platform/plat_glx.h"
-#include "platform/plat_window.h"
-#include "runtime/core/control.h"
-#include "runtime/display/frame_composer.h"
-#include "runtime/display/shown_picture.h"
-#include "runtime/display/window.h"
+#include "platform/x11/plat_glx.h"
+#include "platform/x11/plat_window.h"
+#include "runtime/display/frame_taking.h"
 #include "runtime/input/mouse.h"
+#include "runtime/window/window.h"
 
 namespace {
+
+// The window's record of the frame it presented last.
+FramePresenter presenter;
+
+// Whether the window shows the presented frame one pixel per frame pixel
+// from its top left corner, in a window of this size, so that the next frame
+// may be presented by its changed rows alone.
+bool rows_shown = false;
+int32_t rows_shown_window[2] = {0, 0};
+
+// Rows top to bottom - 1 of a frame.
+struct RowBand {
+    int32_t top;
+    int32_t bottom;
+};
+
+// Bands closer than this many rows are sent as one.
+constexpr int32_t BAND_JOIN_ROWS = 16;
+// At most this many bands; more are sent as one from the first to the last.
+constexpr int32_t MAX_BANDS = 8;
+
+// The bands of rows in which the view differs from the picture shown, top
+// first (at most MAX_BANDS); 0 when nothing differs.
+int32_t changed_bands(const FrameView& view, RowBand* bands) {
+    int32_t count = 0;
+    bool overflow = false;
+    for (int32_t row = 0; row < view.height; ++row) {
+        if (!frame_row_changed(view, row)) continue;
+        if (count > 0 && row - bands[count - 1].bottom < BAND_JOIN_ROWS) {
+            bands[count - 1].bottom = row + 1;
+        } else if (count < MAX_BANDS) {
+            bands[count++] = RowBand{row, row + 1};
+        } else {
+            bands[count - 1].bottom = row + 1;
+            overflow = true;
+        }
+    }
+    if (overflow) {
+        bands[0].bottom = bands[count - 1].bottom;
+        count = 1;
+    }
+    return count;
+}
 
 // A window manager may refuse the size we ask for. After this many display
 // calls (about a second of redisplays) without the window reaching the frame
@@ -58,7 +100,7 @@ bool fit_window(int32_t fw, int32_t fh) {
     const int32_t ww = ws.window_size[0];
     const int32_t wh = ws.window_size[1];
 
-    if (ws.stretch_mode.load() != 0 && wh > 0) {
+    if (ws.stretch_mode.load() != STRETCH_NONE && wh > 0) {
         const float window_aspect = float(ww) / float(wh);
         if (window_aspect != ws.set_aspect && window_aspect != ws.frame_aspect) {
             // Keep the dimension the user changed (the one that changed more).
@@ -93,30 +135,30 @@ bool fit_window(int32_t fw, int32_t fh) {
 // Returns true when the request was carried out.
 bool change_fullscreen(int32_t request) {
     WindowState& ws = rt_window;
-    if (request == 0) {
-        if (ws.fullscreen_state.load() != 0) glutLeaveFullScreen();
+    if (request == FULLSCREEN_WINDOWED) {
+        if (ws.fullscreen_state.load() != FULLSCREEN_WINDOWED) glutLeaveFullScreen();
         plat_window_work_posted();
-        ws.fullscreen_state.store(0);
-        ws.desktop_fullscreen_kind = 0;
-        ws.fullscreen_request.store(-1);
+        ws.fullscreen_state.store(FULLSCREEN_WINDOWED);
+        ws.desktop_fullscreen_kind = FULLSCREEN_WINDOWED;
+        ws.fullscreen_request.store(FULLSCREEN_NO_REQUEST);
         ws.redraw_request = 1;
         return true;
     }
     const int32_t sw = glutGet(GLUT_SCREEN_WIDTH);
     const int32_t sh = glutGet(GLUT_SCREEN_HEIGHT);
     if (sw <= 0 || sh <= 0) {
-        ws.fullscreen_state.store(0);
-        ws.fullscreen_request.store(-1);
+        ws.fullscreen_state.store(FULLSCREEN_WINDOWED);
+        ws.fullscreen_request.store(FULLSCREEN_NO_REQUEST);
         return false;
     }
-    if (ws.fullscreen_state.load() == 0) ws.saved_window = glutGetWindow();
+    if (ws.fullscreen_state.load() == FULLSCREEN_WINDOWED) ws.saved_window = glutGetWindow();
     glutFullScreen();
     plat_window_work_posted();
     ws.output_size[0] = sw;
     ws.output_size[1] = sh;
     ws.desktop_fullscreen_kind = request;
     ws.fullscreen_state.store(request);
-    ws.fullscreen_request.store(-1);
+    ws.fullscreen_request.store(FULLSCREEN_NO_REQUEST);
     ws.redraw_request = 1;
     return true;
 }
@@ -136,14 +178,7 @@ void blend_over() {
 }
 
 void set_mouse_mapping(int32_t ox, int32_t oy, float sx, float sy, int32_t fw, int32_t fh) {
-    WindowState& ws = rt_window;
-    ws.mouse_offset_x = ox;
-    ws.mouse_offset_y = oy;
-    ws.mouse_scale_x = sx;
-    ws.mouse_scale_y = sy;
-    ws.mouse_max_x = fw - 1;
-    ws.mouse_max_y = fh - 1;
-    // The mouse queue's position queries map window pixels with the same figures.
+    // The mouse queue's position queries map window pixels with these figures.
     rt_mouse_set_mapping(float(ox), float(oy), sx, sy, fw - 1, fh - 1);
 }
 
@@ -160,18 +195,18 @@ void set_pixel_copy_projection() {
 }
 
 // Rows top to bottom - 1 of the frame, at the same rows of the window.
-void draw_frame_rows(const FrameSlot& slot, int32_t top, int32_t bottom) {
+void draw_frame_rows(const FrameView& slot, int32_t top, int32_t bottom) {
     glRasterPos2f(0, float(top));
-    glDrawPixels(slot.frame_width, bottom - top, GL_BGRA, GL_UNSIGNED_BYTE,
-                 slot.pixels + size_t(top) * size_t(slot.frame_width));
+    glDrawPixels(slot.width, bottom - top, GL_BGRA, GL_UNSIGNED_BYTE,
+                 slot.pixels + size_t(top) * size_t(slot.width));
 }
 
 // The frame one window pixel per frame pixel, first row at the top.
-void draw_pixel_copy(const FrameSlot& slot, bool blended) {
+void draw_pixel_copy(const FrameView& slot, bool blended) {
     set_pixel_copy_projection();
     if (blended) blend_over();
-    draw_frame_rows(slot, 0, slot.frame_height);
-    set_mouse_mapping(0, 0, 1.0f, 1.0f, slot.frame_width, slot.frame_height);
+    draw_frame_rows(slot, 0, slot.height);
+    set_mouse_mapping(0, 0, 1.0f, 1.0f, slot.width, slot.height);
 }
 
 struct Rect {
@@ -182,7 +217,7 @@ struct Rect {
 // in full screen the centred rectangle of the frame's aspect ratio.
 Rect picture_rect(int32_t ow, int32_t oh, float frame_aspect) {
     Rect r{0, 0, ow, oh};
-    if (rt_window.desktop_fullscreen_kind != 2 || oh <= 0) return r;
+    if (rt_window.desktop_fullscreen_kind != FULLSCREEN_SQUARE_PIXELS || oh <= 0) return r;
     const float output_aspect = float(ow) / float(oh);
     if (output_aspect > frame_aspect) {
         const int32_t pw = int32_t(float(oh) * frame_aspect);
@@ -197,9 +232,9 @@ Rect picture_rect(int32_t ow, int32_t oh, float frame_aspect) {
 }
 
 // The frame as a texture stretched over the picture rectangle.
-void draw_texture(const FrameSlot& slot, bool blended, const Rect& pic) {
+void draw_texture(const FrameView& slot, bool blended, const Rect& pic) {
     WindowState& ws = rt_window;
-    const bool windowed = ws.fullscreen_state.load() == 0;
+    const bool windowed = ws.fullscreen_state.load() == FULLSCREEN_WINDOWED;
     if (windowed) {
         ws.output_size[0] = ws.window_size[0];
         ws.output_size[1] = ws.window_size[1];
@@ -207,7 +242,7 @@ void draw_texture(const FrameSlot& slot, bool blended, const Rect& pic) {
     const int32_t ow = ws.output_size[0];
     const int32_t oh = ws.output_size[1];
     glBindTexture(GL_TEXTURE_2D, 0xFFFFFFFFu);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, slot.frame_width, slot.frame_height, 0, GL_BGRA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, slot.width, slot.height, 0, GL_BGRA,
                  GL_UNSIGNED_BYTE, slot.pixels);
     glViewport(0, 0, ow, oh);
     glMatrixMode(GL_PROJECTION);
@@ -218,7 +253,7 @@ void draw_texture(const FrameSlot& slot, bool blended, const Rect& pic) {
     glScalef(1, -1, 1);
     glTranslatef(0, float(-oh), 0);
     glEnable(GL_TEXTURE_2D);
-    const bool smooth = windowed ? ws.stretch_mode.load() == 2 : ws.fullscreen_smooth.load() != 0;
+    const bool smooth = windowed ? ws.stretch_mode.load() == STRETCH_SMOOTH : ws.fullscreen_smooth.load() != 0;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -237,9 +272,9 @@ void draw_texture(const FrameSlot& slot, bool blended, const Rect& pic) {
     glEnd();
     const int32_t pw = pic.x1 - pic.x0;
     const int32_t ph = pic.y1 - pic.y0;
-    set_mouse_mapping(pic.x0, pic.y0, pw > 0 ? float(slot.frame_width) / float(pw) : 1.0f,
-                      ph > 0 ? float(slot.frame_height) / float(ph) : 1.0f, slot.frame_width,
-                      slot.frame_height);
+    set_mouse_mapping(pic.x0, pic.y0, pw > 0 ? float(slot.width) / float(pw) : 1.0f,
+                      ph > 0 ? float(slot.height) / float(ph) : 1.0f, slot.width,
+                      slot.height);
 }
 
 // The letterbox bars beside or above and below the picture, in black.
@@ -260,11 +295,11 @@ void draw_bars(const Rect& pic) {
 
 // Four drawing passes; the frame is drawn in the first, or blended over the
 // passes before it in the third.
-void draw_passes(const FrameSlot& slot) {
+void draw_passes(const FrameView& slot) {
     WindowState& ws = rt_window;
-    const int32_t frame_pass = ws.layer_order == 1 ? 3 : 1;
-    const bool pixel_copy = ws.stretch_mode.load() == 0 && ws.desktop_fullscreen_kind == 0;
-    const float frame_aspect = float(slot.frame_width) / float(slot.frame_height);
+    const int32_t frame_pass = ws.layer_order == LAYER_FRAME_BLENDED ? 3 : 1;
+    const bool pixel_copy = ws.stretch_mode.load() == STRETCH_NONE && ws.desktop_fullscreen_kind == FULLSCREEN_WINDOWED;
+    const float frame_aspect = float(slot.width) / float(slot.height);
     Rect pic{};
     bool texture_drawn = false;
     for (int pass = 1; pass <= 4; ++pass) {
@@ -275,7 +310,7 @@ void draw_passes(const FrameSlot& slot) {
             if (pixel_copy) {
                 draw_pixel_copy(slot, pass == 3);
             } else {
-                const bool windowed = ws.fullscreen_state.load() == 0;
+                const bool windowed = ws.fullscreen_state.load() == FULLSCREEN_WINDOWED;
                 const int32_t ow = windowed ? ws.window_size[0] : ws.output_size[0];
                 const int32_t oh = windowed ? ws.window_size[1] : ws.output_size[1];
                 pic = picture_rect(ow, oh, frame_aspect);
@@ -283,7 +318,7 @@ void draw_passes(const FrameSlot& slot) {
                 texture_drawn = true;
             }
         }
-        if (pass == 4 && texture_drawn && ws.desktop_fullscreen_kind == 2) draw_bars(pic);
+        if (pass == 4 && texture_drawn && ws.desktop_fullscreen_kind == FULLSCREEN_SQUARE_PIXELS) draw_bars(pic);
     }
 }
 
@@ -292,31 +327,28 @@ void draw_passes(const FrameSlot& slot) {
 // the window's top left.
 bool plain_pixel_copy() {
     const WindowState& ws = rt_window;
-    return ws.stretch_mode.load() == 0 && ws.desktop_fullscreen_kind == 0 &&
-           ws.fullscreen_state.load() == 0 && ws.layer_order == 2;
+    return ws.stretch_mode.load() == STRETCH_NONE && ws.desktop_fullscreen_kind == FULLSCREEN_WINDOWED &&
+           ws.fullscreen_state.load() == FULLSCREEN_WINDOWED && ws.layer_order == LAYER_FRAME_FIRST;
 }
 
 // Presents the frame by drawing only the rows in which it differs from the
 // picture shown and copying them from the back buffer to the window. False
 // when that is not possible and the whole frame must be presented.
-bool present_changed_rows(const FrameSlot& slot) {
+bool present_changed_rows(const FrameView& view) {
     WindowState& ws = rt_window;
     const int32_t ww = ws.window_size[0], wh = ws.window_size[1];
-    if (ws.partial_allowed.load() == 0 || !plain_pixel_copy() || !shown_matches(slot, ww, wh) ||
-        !plat_copy_sub_buffer_available())
+    if (ws.partial_allowed.load() == 0 || !plain_pixel_copy() || !rows_shown || view.since == 0 ||
+        rows_shown_window[0] != ww || rows_shown_window[1] != wh || !plat_copy_sub_buffer_available())
         return false;
-    RowBand bands[SHOWN_MAX_BANDS];
-    const int32_t count = shown_changed_bands(slot, bands);
+    RowBand bands[MAX_BANDS];
+    const int32_t count = changed_bands(view, bands);
     reset_state_for_pass();
     set_pixel_copy_projection();
-    for (int32_t i = 0; i < count; ++i) draw_frame_rows(slot, bands[i].top, bands[i].bottom);
-    set_mouse_mapping(0, 0, 1.0f, 1.0f, slot.frame_width, slot.frame_height);
-    // While paused the window keeps its picture; the rows are sent with the
-    // first presentation after the pause, which compares with that picture.
-    if (count == 0 || (rt_control.paused.load() & 1)) return true;
+    for (int32_t i = 0; i < count; ++i) draw_frame_rows(view, bands[i].top, bands[i].bottom);
+    set_mouse_mapping(0, 0, 1.0f, 1.0f, view.width, view.height);
+    if (count == 0) return true;
     for (int32_t i = 0; i < count; ++i)
-        plat_copy_sub_buffer(0, wh - bands[i].bottom, slot.frame_width, bands[i].bottom - bands[i].top);
-    shown_update(slot, bands, count);
+        plat_copy_sub_buffer(0, wh - bands[i].bottom, view.width, bands[i].bottom - bands[i].top);
     ws.swaps.fetch_add(1, std::memory_order_relaxed);
     ws.partial_presents.fetch_add(1, std::memory_order_relaxed);
     return true;
@@ -327,44 +359,34 @@ bool present_changed_rows(const FrameSlot& slot) {
 void on_display() {
     WindowState& ws = rt_window;
     ws.display_calls.fetch_add(1, std::memory_order_relaxed);
-    const int32_t s = frame_ring_take_newest();
-    if (s == 0) return;
-    FrameSlot& slot = frame_ring.slots[s];
     const int32_t request = ws.fullscreen_request.load();
     // The window lost part of its picture: present the whole frame again.
     if (plat_window_take_exposed()) {
-        shown_forget();
+        rows_shown = false;
         if (ws.redraw_request == 0) ws.redraw_request = 1;
     }
-    if (slot.presented.load() && request == -1 && ws.redraw_request == 0) return;
+    // A redraw or a full-screen change presents the newest frame even when
+    // it was presented already.
+    if (request != FULLSCREEN_NO_REQUEST || ws.redraw_request > 0) frame_presenter_forget(presenter);
+    const FrameView view = frame_take(presenter);
+    if (view.pixels == nullptr) return;
     const bool redraw = ws.redraw_request > 0;
     if (ws.redraw_request > 0) --ws.redraw_request;
 
-    if (ws.fullscreen_state.load() == 0 && request == -1) {
-        if (!fit_window(slot.frame_width, slot.frame_height)) return;
+    if (ws.fullscreen_state.load() == FULLSCREEN_WINDOWED && request == FULLSCREEN_NO_REQUEST) {
+        if (!fit_window(view.width, view.height)) return;
     }
-    if (ws.resized_by_us == 0 && request != -1) {
+    if (ws.resized_by_us == 0 && request != FULLSCREEN_NO_REQUEST) {
         if (change_fullscreen(request)) return;
     }
 
-    slot.presented.store(1);
+    frame_presented(presenter, view);
     ws.draws.fetch_add(1, std::memory_order_relaxed);
-    if (!redraw && present_changed_rows(slot)) {
-        frame_ring_release_older();
-        return;
-    }
-    draw_passes(slot);
-    const bool swap = !(rt_control.paused.load() & 1);
-    // The slot's pixels are read before the older slots are released: once
-    // released, a slot that is no longer the newest may be recycled or freed
-    // by the composer.
-    if (swap) {
-        if (plain_pixel_copy()) shown_record(slot, ws.window_size[0], ws.window_size[1]);
-        else shown_forget();
-    }
-    frame_ring_release_older();
-    if (swap) {
-        glutSwapBuffers();
-        ws.swaps.fetch_add(1, std::memory_order_relaxed);
-    }
+    if (!redraw && present_changed_rows(view)) return;
+    draw_passes(view);
+    rows_shown = plain_pixel_copy();
+    rows_shown_window[0] = ws.window_size[0];
+    rows_shown_window[1] = ws.window_size[1];
+    glutSwapBuffers();
+    ws.swaps.fetch_add(1, std::memory_order_relaxed);
 }

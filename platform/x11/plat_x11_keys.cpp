@@ -2,7 +2,7 @@
 // from the XKB indicators, and the held modifier and Scroll Lock keys from
 // the keymap. Each calling thread asks through its own display connection,
 // opened on its first call, so the frame thread never shares the window's.
-#include "platform/plat_keys.h"
+#include "platform/x11/plat_x11_keys.h"
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -10,7 +10,7 @@
 
 namespace {
 
-std::atomic<PlatKeyStateHook> key_state_hook{nullptr};
+std::atomic<PlatKeyStateFunc> key_state_hook{nullptr};
 
 // The thread's connection (kept for the life of the thread) and the
 // indicator bits of the three lock keys.
@@ -57,7 +57,7 @@ bool key_held(Display* d, const char keys[32], KeySym sym) {
 }  // namespace
 
 PlatKeyState plat_read_key_state() {
-    if (PlatKeyStateHook hook = key_state_hook.load()) return hook();
+    if (PlatKeyStateFunc hook = key_state_hook.load()) return hook();
     PlatKeyState s{};
     Display* d = thread_display();
     if (!d) return s;
@@ -80,4 +80,4 @@ PlatKeyState plat_read_key_state() {
     return s;
 }
 
-void plat_set_key_state_hook(PlatKeyStateHook hook) { key_state_hook.store(hook); }
+void plat_set_key_state_hook(PlatKeyStateFunc hook) { key_state_hook.store(hook); }

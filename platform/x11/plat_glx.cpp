@@ -1,5 +1,5 @@
 // The MESA copy-sub-buffer extension, looked up at run time through GLX.
-#include "platform/plat_glx.h"
+#include "platform/x11/plat_glx.h"
 #include <GL/glx.h>
 #include <cstring>
 

@@ -5,11 +5,16 @@
 // until the window library's next timer falls due.
 #pragma once
 #include <cstdint>
+#include "platform/plat_key_codes.h"
 
-// Receives kind 1 (close request), kind 2 with (100019 or 100318, +1 / -1)
-// for Pause and Break presses and releases, kind 4 when the window is gone
-// (destroyed by another client, or the X connection lost); returns 0 when
-// handled. Kind 4 may come from any thread.
+// True when an X display can be opened (checked before the window starts).
+bool plat_display_available();
+
+// Receives HOOK_CLOSE_REQUEST, HOOK_PAUSE_BREAK with (KEY_PAUSE or
+// KEY_BREAK, +1 / -1) for Pause and Break presses and releases, and
+// HOOK_WINDOW_LOST when the window is gone (destroyed by another client, or
+// the X connection lost); returns 0 when handled. HOOK_WINDOW_LOST may come
+// from any thread.
 using PlatWindowHook = int32_t (*)(int32_t kind, int32_t a, int32_t b);
 
 // Run the event loop on the calling (display) thread; never returns.

@@ -1,0 +1,49 @@
+// Taking composed frames for a front end: the one way every front end gets
+// the frame to present, from whatever thread presents.
+//
+// - frame_take hands over the newest composed frame that the presenter has
+//   not presented yet, with the rows in which it differs from the frame the
+//   presenter presented last (from the composer's row serials).
+// - Pause: while the program is paused, nothing new is handed over; the
+//   presenter keeps the picture it shows, and the first take after the
+//   pause hands the newest frame with every row changed since.
+// - Validity: the handed pixels stay intact until this presenter's next
+//   frame_take. Each take releases every frame handed before, so the
+//   composer may recycle them.
+// - A process has one presenter taking frames at a time (the front end's
+//   display thread); frame_presented records what it shows.
+#pragma once
+#include <cstdint>
+
+// A presenter's own record of the frame it shows.
+struct FramePresenter {
+    uint64_t shown_serial = 0;    // serial of the frame presented last, 0 none
+    int32_t shown_width = 0;
+    int32_t shown_height = 0;
+};
+
+struct FrameView {
+    const uint32_t* pixels = nullptr;  // 0xAARRGGBB rows from the top; null: nothing to present
+    int32_t width = 0;
+    int32_t height = 0;
+    uint64_t serial = 0;
+    int32_t slot = 0;
+    // Rows changed since the presenter's frame (see frame_row_changed).
+    const uint64_t* row_serial = nullptr;
+    uint64_t since = 0;
+};
+
+// The newest frame not yet presented by p, or a view with null pixels.
+FrameView frame_take(FramePresenter& p);
+
+// Whether row y of the view differs from the frame the presenter showed
+// when it took the view: every row does when it showed none, or one of
+// another size.
+bool frame_row_changed(const FrameView& view, int32_t y);
+
+// The presenter now shows the view's frame.
+void frame_presented(FramePresenter& p, const FrameView& view);
+
+// The presenter's picture is lost: the next take hands the newest frame,
+// presented or not, with every row changed.
+void frame_presenter_forget(FramePresenter& p);

@@ -1,0 +1,165 @@
+// Taking frames for a front end: the handed frame stays intact until the
+// presenter's next take however far the composer runs on and recycles, the
+// rows named changed are those that changed since the presented frame (over
+// skipped frames, across page kinds and sizes), and the pause rule.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
+#include "display_fixture.h"
+#include "runtime/core/control.h"
+#include "runtime/display/frame_taking.h"
+#include "runtime/screen/pages.h"
+
+namespace {
+
+// Paints pixel rows first to last - 1 of the mode-12 page in colour.
+void paint_rows(int32_t first, int32_t last, uint8_t colour) {
+    ScreenImage* page = display_page();
+    std::memset(page->data + size_t(first) * page->width, colour, size_t(last - first) * page->width);
+}
+
+std::vector<int32_t> changed_rows(const FrameView& view) {
+    std::vector<int32_t> rows;
+    for (int32_t y = 0; y < view.height; ++y)
+        if (frame_row_changed(view, y)) rows.push_back(y);
+    return rows;
+}
+
+std::vector<int32_t> row_range(int32_t first, int32_t last) {
+    std::vector<int32_t> rows;
+    for (int32_t y = first; y < last; ++y) rows.push_back(y);
+    return rows;
+}
+
+class FrameTaking : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt_control.paused.store(0);
+        screen_setup(12);
+    }
+    void TearDown() override { rt_control.paused.store(0); }
+    FramePresenter presenter;
+};
+
+// The interleaving that once crashed: the presenter holds a frame while the
+// composer publishes far past it and recycles every buffer it may. The held
+// frame must neither be freed nor drawn over until the presenter takes again;
+// after that it may be, and is, recycled.
+TEST_F(FrameTaking, AHandedFrameStaysIntactUntilTheNextTakeWhileTheComposerRecycles) {
+    paint_rows(0, 480, 1);
+    ASSERT_TRUE(compose_publishes());
+    // Older frames, released by the take below, give the composer buffers to recycle.
+    for (int n = 0; n < 6; ++n) {
+        paint_rows(0, 480, uint8_t(2 + n % 2));
+        ASSERT_TRUE(compose_publishes());
+    }
+    paint_rows(0, 480, 5);
+    ASSERT_TRUE(compose_publishes());
+    const FrameView held = frame_take(presenter);
+    ASSERT_NE(held.pixels, nullptr);
+    const std::vector<uint32_t> snapshot(held.pixels, held.pixels + size_t(held.width) * held.height);
+    ASSERT_EQ(snapshot[0], display_page()->palette[5]);
+
+    for (int n = 0; n < 20; ++n) {
+        paint_rows(0, 480, uint8_t(6 + n % 4));
+        ASSERT_TRUE(compose_publishes()) << n;
+        ASSERT_EQ(frame_ring.slots[held.slot].pixels, held.pixels) << "the held buffer was taken away at " << n;
+        ASSERT_EQ(0, std::memcmp(held.pixels, snapshot.data(), snapshot.size() * 4)) << "drawn over at " << n;
+    }
+    // The held frame was not presented: the next take still hands the newest.
+    const FrameView next = frame_take(presenter);
+    ASSERT_NE(next.pixels, nullptr);
+    EXPECT_NE(next.slot, held.slot);
+    frame_presented(presenter, next);
+    // Released now: the composer frees or reuses the old slot's buffer.
+    for (int n = 0; n < 8; ++n) {
+        paint_rows(0, 480, uint8_t(1 + n % 2));
+        ASSERT_TRUE(compose_publishes());
+    }
+    EXPECT_EQ(frame_ring.slots[held.slot].pixels, nullptr) << "the released frame's buffer stays held";
+}
+
+TEST_F(FrameTaking, NothingIsHandedTwiceAndNothingBeforeTheFirstFrame) {
+    EXPECT_EQ(frame_take(presenter).pixels, nullptr);
+    ASSERT_TRUE(compose_publishes());
+    const FrameView first = frame_take(presenter);
+    ASSERT_NE(first.pixels, nullptr);
+    EXPECT_EQ(changed_rows(first).size(), 480u) << "a presenter that showed nothing gets every row";
+    frame_presented(presenter, first);
+    EXPECT_EQ(frame_take(presenter).pixels, nullptr);
+    EXPECT_EQ(frame_ring.slots[first.slot].presented.load(), 1);
+}
+
+TEST_F(FrameTaking, TheRowsChangedSinceThePresentedFrameAreNamedOverSkippedFrames) {
+    ASSERT_TRUE(compose_publishes());
+    frame_presented(presenter, frame_take(presenter));
+    paint_rows(100, 102, 4);
+    ASSERT_TRUE(compose_publishes());
+    FrameView view = frame_take(presenter);
+    ASSERT_NE(view.pixels, nullptr);
+    EXPECT_EQ(changed_rows(view), row_range(100, 102));
+    frame_presented(presenter, view);
+    // Two frames composed, neither presented: the third names both changes.
+    paint_rows(10, 11, 4);
+    ASSERT_TRUE(compose_publishes());
+    paint_rows(300, 303, 4);
+    ASSERT_TRUE(compose_publishes());
+    view = frame_take(presenter);
+    std::vector<int32_t> expected = row_range(10, 11);
+    for (int32_t y : row_range(300, 303)) expected.push_back(y);
+    EXPECT_EQ(changed_rows(view), expected);
+    frame_presented(presenter, view);
+    // A colour change changes every row that shows it: all of them here.
+    display_page()->palette[0] = 0xFF123456u;
+    ASSERT_TRUE(compose_publishes());
+    EXPECT_EQ(changed_rows(frame_take(presenter)).size(), 480u);
+}
+
+TEST_F(FrameTaking, OnATextPageTheRowsOfTheCellsThatChangedAreNamed) {
+    screen_setup(0);
+    ScreenImage* page = display_page();
+    page->cursor_visible = 0;
+    ASSERT_TRUE(compose_publishes());
+    frame_presented(presenter, frame_take(presenter));
+    page->data[(3 * page->width + 5) * 2] = 'X';
+    ASSERT_TRUE(compose_publishes());
+    const FrameView view = frame_take(presenter);
+    ASSERT_NE(view.pixels, nullptr);
+    EXPECT_EQ(changed_rows(view), row_range(3 * 16, 4 * 16));
+    frame_presented(presenter, view);
+    // Another page kind and size: every row is new.
+    screen_setup(12);
+    ASSERT_TRUE(compose_publishes());
+    const FrameView other = frame_take(presenter);
+    EXPECT_EQ(other.height, 480);
+    EXPECT_EQ(changed_rows(other).size(), 480u);
+}
+
+TEST_F(FrameTaking, WhilePausedNothingIsHandedAndAfterwardsTheRowsSinceThePresentedFrame) {
+    ASSERT_TRUE(compose_publishes());
+    frame_presented(presenter, frame_take(presenter));
+    rt_control.paused.fetch_or(1);
+    paint_rows(200, 201, 3);
+    ASSERT_TRUE(compose_publishes());
+    EXPECT_EQ(frame_take(presenter).pixels, nullptr);
+    paint_rows(400, 401, 3);
+    ASSERT_TRUE(compose_publishes());
+    EXPECT_EQ(frame_take(presenter).pixels, nullptr);
+    rt_control.paused.fetch_and(static_cast<uint8_t>(~1u));
+    const FrameView view = frame_take(presenter);
+    ASSERT_NE(view.pixels, nullptr);
+    EXPECT_EQ(changed_rows(view), (std::vector<int32_t>{200, 400}));
+}
+
+TEST_F(FrameTaking, AForgottenPictureGetsTheNewestFrameWhole) {
+    ASSERT_TRUE(compose_publishes());
+    const FrameView first = frame_take(presenter);
+    frame_presented(presenter, first);
+    frame_presenter_forget(presenter);
+    const FrameView again = frame_take(presenter);
+    ASSERT_NE(again.pixels, nullptr);
+    EXPECT_EQ(again.serial, first.serial);
+    EXPECT_EQ(changed_rows(again).size(), 480u);
+}
+
+}  // namespace
