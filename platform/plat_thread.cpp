@@ -1,5 +1,5 @@
 // Threads: detached POSIX threads that run a function with no arguments
-// under a name that shows in ps, top and debuggers.
+// under a name (plat_thread_name.cpp).
 #include "platform/plat_thread.h"
 
 #include <cstdio>
@@ -42,11 +42,4 @@ bool plat_start_thread(PlatThreadFunc func, const char* name) {
         return false;
     }
     return true;
-}
-
-void plat_set_thread_name(const char* name) {
-    // The kernel keeps at most 15 characters and refuses longer names.
-    char short_name[16];
-    std::snprintf(short_name, sizeof short_name, "%s", name ? name : "");
-    pthread_setname_np(pthread_self(), short_name);
 }

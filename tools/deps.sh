@@ -17,6 +17,7 @@ TEST_PACKAGES=(
   xvfb xauth x11-utils xdotool imagemagick faketime
   lintian devscripts desktop-file-utils appstream mandoc
   tmux
+  emscripten chromium nodejs
 )
 PACKAGES=("${BUILD_PACKAGES[@]}")
 [ "${1:-}" = --build ] || PACKAGES+=("${TEST_PACKAGES[@]}")
@@ -27,7 +28,24 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Debian's npm, unless the installed node brings its own (as NodeSource's does,
+# whose nodejs conflicts with Debian's npm).
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
+# The browser tests' driver (playwright-core, from npm; it drives Debian's
+# chromium, no browser is downloaded), installed as package-lock.json pins it.
+install_driver() {
+  local driver=tests/web/driver
+  cd "$(dirname "$0")/.."
+  if [ ! -d "$driver/node_modules/playwright-core" ] || [ "$driver/package-lock.json" -nt "$driver/node_modules" ]; then
+    (cd "$driver" && npm ci --no-audit --no-fund --loglevel=error) || return 1
+  fi
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  install_driver
+  exit
+fi
 
 SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -40,3 +58,4 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
 "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+install_driver

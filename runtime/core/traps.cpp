@@ -2,6 +2,8 @@
 // servicing of due traps at the per-statement check.
 #include "runtime/core/traps.h"
 
+#include "platform/plat_builtins.h"
+#include "platform/plat_thread.h"
 #include "platform/plat_key_codes.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
@@ -41,7 +43,7 @@ void rt_timers_init() {
 
 void rt_scan_timers(double now) {
     for (TimerRecord& t : rt_timers) {
-        if (!t.present || t.handler == nullptr || std::atomic_ref<TrapState>(t.state).load() != TRAP_ON ||
+        if (!t.present || t.handler == nullptr || PlatAtomicRef<TrapState>(t.state).load() != TRAP_ON ||
             t.waiting.load() != 0)
             continue;
         if (t.last_fired < 0) {
@@ -58,27 +60,27 @@ void rt_scan_timers(double now) {
 
 void rt_wake_event_thread() {
     rt_event_wake.fetch_add(1);
-    rt_event_wake.notify_all();
+    plat_wake_word(&rt_event_wake);
 }
 
 void rt_set_timer_state(int32_t index, TrapState state) {
     if (index < 0 || index >= TIMER_COUNT) return;
-    std::atomic_ref<TrapState>(rt_timers[index].state).store(state);
+    PlatAtomicRef<TrapState>(rt_timers[index].state).store(state);
     rt_wake_event_thread();
 }
 
 void rt_set_key_trap_state(int32_t index, TrapState state) {
     if (index < 1 || index >= KEY_TRAP_COUNT) return;
-    std::atomic_ref<TrapState>(rt_key_traps[index].state).store(state);
+    PlatAtomicRef<TrapState>(rt_key_traps[index].state).store(state);
     rt_wake_event_thread();
 }
 
 bool rt_events_armed() {
     // The states are written by the program thread while the event thread reads them.
     for (TimerRecord& t : rt_timers)
-        if (std::atomic_ref<TrapState>(t.state).load() == TRAP_ON) return true;
+        if (PlatAtomicRef<TrapState>(t.state).load() == TRAP_ON) return true;
     for (int32_t i = 1; i < KEY_TRAP_COUNT; ++i)
-        if (std::atomic_ref<TrapState>(rt_key_traps[i].state).load() == TRAP_ON) return true;
+        if (PlatAtomicRef<TrapState>(rt_key_traps[i].state).load() == TRAP_ON) return true;
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include "platform/plat_builtins.h"
 #include "runtime/core/conv_memory.h"
 #include "runtime/input/keyboard.h"
 
@@ -16,7 +17,7 @@ namespace {
 // The hardware make and break codes (this file only).
 ScanCodeBuffer scan_code_buffer{{}, 0, 0, -1};
 
-std::atomic_ref<uint8_t> conv_byte(uint32_t offset) { return std::atomic_ref<uint8_t>(rt_conv_memory[offset]); }
+PlatAtomicRef<uint8_t> conv_byte(uint32_t offset) { return PlatAtomicRef<uint8_t>(rt_conv_memory[offset]); }
 
 int32_t held_index_locked(int32_t code) {
     for (int32_t i = 0; i < input_held_keys.count; i++)

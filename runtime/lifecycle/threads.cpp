@@ -2,7 +2,9 @@
 #include "runtime/lifecycle/threads.h"
 #include "runtime/lifecycle/threads_internal.h"
 
+#include "platform/plat_builtins.h"
 #include "platform/plat_process.h"
+#include "platform/plat_thread.h"
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
 #include "runtime/core/conv_memory.h"
@@ -39,7 +41,7 @@ void event_loop() {
             // Nothing to scan for: sleep until a trap is armed, a hold is
             // asked for or shutdown begins.
             rt_event_thread_asleep.store(1);
-            rt_event_wake.wait(wake);
+            plat_wait_word(&rt_event_wake, wake);
             rt_event_thread_asleep.store(0);
             continue;
         }
@@ -77,7 +79,7 @@ void rt_update_bios_ticks() {
     auto ticks = static_cast<uint32_t>(static_cast<double>(rt_time_of_day_ms()) * 0.0182);
     // The program thread may read these bytes while they are written.
     for (uint32_t i = 0; i < 3; ++i) {
-        std::atomic_ref<uint8_t>(rt_conv_memory[BIOS_TICKS + i])
+        PlatAtomicRef<uint8_t>(rt_conv_memory[BIOS_TICKS + i])
             .store(static_cast<uint8_t>(ticks >> (8 * i)), std::memory_order_relaxed);
     }
 }

@@ -1,0 +1,136 @@
+// DOM key events to the runtime's key events (see web_keys.h).
+#include "runtime/web/web_keys.h"
+#include <cstring>
+#include "platform/plat_key_codes.h"
+
+namespace {
+
+struct NamedKey {
+    const char* code;
+    int32_t key;       // the runtime's key code
+    bool modifier;     // a Shift, Ctrl or Alt key itself
+};
+
+// Keys named by their physical `code`, whatever the layout.
+constexpr NamedKey kNamedKeys[] = {
+    {"ArrowLeft", KEY_LEFT, false},
+    {"ArrowUp", KEY_UP, false},
+    {"ArrowRight", KEY_RIGHT, false},
+    {"ArrowDown", KEY_DOWN, false},
+    {"PageUp", KEY_PAGE_UP, false},
+    {"PageDown", KEY_PAGE_DOWN, false},
+    {"Home", KEY_HOME, false},
+    {"End", KEY_END, false},
+    {"Insert", KEY_INSERT, false},
+    {"Delete", KEY_DELETE, false},
+    {"ShiftLeft", KEY_LEFT_SHIFT, true},
+    {"ShiftRight", KEY_RIGHT_SHIFT, true},
+    {"ControlLeft", KEY_LEFT_CTRL, true},
+    {"ControlRight", KEY_RIGHT_CTRL, true},
+    {"AltLeft", KEY_LEFT_ALT, true},
+    {"AltRight", KEY_RIGHT_ALT, true},
+    // The editing keys, as the characters a keyboard delivers for them.
+    {"Enter", KEY_CHAR_ENTER, false},
+    {"NumpadEnter", KEY_CHAR_ENTER, false},
+    {"Backspace", KEY_CHAR_BACKSPACE, false},
+    {"Tab", KEY_CHAR_TAB, false},
+    {"Escape", KEY_CHAR_ESCAPE, false},
+};
+
+// The runtime's code of function key n (1 to 12).
+int32_t function_key(int n) { return n <= 10 ? KEY_F1 + (n - 1) * KEY_F_STEP : n == 11 ? KEY_F11 : KEY_F12; }
+
+// The code point of a UTF-8 string of exactly one character, or -1.
+int32_t single_code_point(const char* s) {
+    const auto* u = reinterpret_cast<const unsigned char*>(s);
+    if (u[0] == 0) return -1;
+    if (u[0] < 0x80) return u[1] == 0 ? u[0] : -1;
+    if ((u[0] & 0xE0) == 0xC0 && (u[1] & 0xC0) == 0x80 && u[2] == 0) return ((u[0] & 0x1F) << 6) | (u[1] & 0x3F);
+    return -1;  // beyond U+07FF: no single byte of the console's character set
+}
+
+int32_t key_modifiers(int32_t modifiers) {
+    return ((modifiers & WEB_MOD_SHIFT) ? KEY_MOD_SHIFT : 0) | ((modifiers & WEB_MOD_CTRL) ? KEY_MOD_CTRL : 0) |
+           ((modifiers & WEB_MOD_ALT) ? KEY_MOD_ALT : 0);
+}
+
+int slot_of(const WebKeyMemory& memory, const char* code) {
+    for (int i = 0; i < WebKeyMemory::SLOTS; ++i)
+        if (memory.keys[i] != 0 && std::strcmp(memory.codes[i], code) == 0) return i;
+    return -1;
+}
+
+void remember(WebKeyMemory& memory, const char* code, int32_t key) {
+    int slot = slot_of(memory, code);
+    for (int i = 0; slot < 0 && i < WebKeyMemory::SLOTS; ++i)
+        if (memory.keys[i] == 0) slot = i;
+    if (slot < 0) slot = 0;  // more keys held than slots: the oldest memory goes
+    std::strncpy(memory.codes[slot], code, sizeof memory.codes[slot] - 1);
+    memory.codes[slot][sizeof memory.codes[slot] - 1] = 0;
+    memory.keys[slot] = key;
+}
+
+// The key code the key's press gave, forgotten; 0 when none is known.
+int32_t recall(WebKeyMemory& memory, const char* code) {
+    const int slot = slot_of(memory, code);
+    if (slot < 0) return 0;
+    const int32_t key = memory.keys[slot];
+    memory.keys[slot] = 0;
+    return key;
+}
+
+}  // namespace
+
+WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char* code, int32_t modifiers,
+                              bool pressed, bool* prevent) {
+    const bool ctrl = (modifiers & WEB_MOD_CTRL) != 0, alt = (modifiers & WEB_MOD_ALT) != 0;
+    const bool shortcut = ctrl || alt || (modifiers & WEB_MOD_META);
+    *prevent = false;
+    if (key == nullptr) key = "";
+    if (code == nullptr) code = "";
+
+    // Pause and Break, and their stand-ins.
+    if (std::strcmp(code, "Pause") == 0 || std::strcmp(key, "Pause") == 0 || std::strcmp(key, "Cancel") == 0) {
+        *prevent = true;
+        return {WEB_KEY_HOOK, ctrl || std::strcmp(key, "Cancel") == 0 ? KEY_BREAK : KEY_PAUSE, pressed};
+    }
+    if (ctrl && alt && (std::strcmp(code, "KeyP") == 0 || std::strcmp(code, "KeyB") == 0)) {
+        *prevent = true;
+        return {WEB_KEY_HOOK, code[3] == 'P' ? KEY_PAUSE : KEY_BREAK, pressed};
+    }
+    // Meta (the Windows or Command key) combinations belong to the system.
+    if (modifiers & WEB_MOD_META) return {WEB_KEY_NONE, 0, pressed};
+
+    if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
+        int n = code[1] - '0';
+        if (code[2] >= '0' && code[2] <= '9' && code[3] == 0) n = n * 10 + (code[2] - '0');
+        else if (code[2] != 0) n = 0;
+        if (n >= 1 && n <= 12) {
+            *prevent = !shortcut;
+            return {WEB_KEY_CODE, function_key(n), pressed};
+        }
+    }
+    for (const NamedKey& named : kNamedKeys) {
+        if (std::strcmp(code, named.code) != 0) continue;
+        // The modifier keys themselves have no default action worth keeping.
+        *prevent = named.modifier || !shortcut;
+        return {WEB_KEY_CODE, named.key, pressed};
+    }
+
+    if (!pressed) {
+        // The release of a character key names the code of its press.
+        const int32_t released = recall(memory, code);
+        if (released == 0) return {WEB_KEY_NONE, 0, false};
+        *prevent = !shortcut;
+        return {WEB_KEY_CODE, released, false};
+    }
+    int32_t character = single_code_point(key);
+    if (character < 32 || character > 255 || character == KEY_CHAR_DELETE) return {WEB_KEY_NONE, 0, true};
+    // Ctrl with a letter: its control code, as a keyboard delivers it.
+    if (ctrl && ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z')))
+        character &= 0x1F;
+    const int32_t pressed_code = key_code_of_char(character, key_modifiers(modifiers));
+    remember(memory, code, pressed_code);
+    *prevent = !shortcut;
+    return {WEB_KEY_CODE, pressed_code, true};
+}
