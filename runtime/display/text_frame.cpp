@@ -29,9 +29,8 @@ Glyph glyph_of(int32_t font, int32_t fw, int32_t fh, uint8_t c) {
     if (const BuiltinFont* b = font_builtin(font)) return {b->glyphs + c * b->per_glyph, b->height, b->width >= 16};
     // Other handles are drawn with the built-in design nearest their height.
     const bool wide = fw >= 16;
-    if (fh <= 8) return {rt_font_glyphs_8x8 + c * 64, 8, wide};
-    if (fh <= 14) return {rt_font_glyphs_8x16 + c * 128 + 8, 14, wide};
-    return {rt_font_glyphs_8x16 + c * 128, 16, wide};
+    const BuiltinFont& d = font_design_for_height(fh);
+    return {d.glyphs + c * d.per_glyph, d.height, wide};
 }
 
 struct CellStyle {

@@ -76,6 +76,10 @@ void fill_hue_groups(uint32_t* out) {
 
 }  // namespace
 
+const BuiltinFont& font_design_for_height(int32_t cell_height) {
+    return *font_builtin(cell_height <= 8 ? 8 : cell_height <= 14 ? 14 : 16);
+}
+
 const BuiltinFont* font_builtin(int32_t handle) {
     for (const BuiltinFont& f : kBuiltinFonts)
         if (f.handle == handle) return &f;

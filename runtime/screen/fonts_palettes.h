@@ -32,6 +32,10 @@ struct BuiltinFont {
 // The built-in font of a handle; null for any other handle.
 const BuiltinFont* font_builtin(int32_t handle);
 
+// The single-width built-in design a cell of this height is drawn with: 8x8
+// up to 8 pixel lines, 8x14 up to 14, 8x16 above.
+const BuiltinFont& font_design_for_height(int32_t cell_height);
+
 // The lowest pixel line of the text cursor in a cell of this height: the
 // 16-pixel cell keeps its last line free.
 inline int32_t font_cursor_bottom_line(int32_t cell_height) { return cell_height == 16 ? 14 : cell_height - 1; }
