@@ -152,6 +152,9 @@
 
   // The bar of a touch screen: the keyboard button opens or closes the
   // phone's keyboard; Pause, and Break after a question.
+  // The button does not take the focus itself, so that it can tell whether
+  // the keyboard is open.
+  document.getElementById("keyboard").addEventListener("mousedown", (e) => e.preventDefault());
   document.getElementById("keyboard").addEventListener("click", () => {
     if (document.activeElement === keys) keys.blur();
     else keys.focus();
