@@ -57,7 +57,14 @@ protected:
     // when `fast`), find its window and give it the keyboard.
     void start(bool fast = false) {
         std::vector<std::string> args;
+        // faketime preloads its library ahead of the AddressSanitizer
+        // runtime, which then refuses to start unless told the order is
+        // intended.
+#ifdef __SANITIZE_ADDRESS__
+        if (fast) args = {"env", "ASAN_OPTIONS=verify_asan_link_order=0", "faketime", "-f", "+0 x30"};
+#else
         if (fast) args = {"faketime", "-f", "+0 x30"};
+#endif
         args.push_back(kGame);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
