@@ -49,12 +49,15 @@ int32_t command_is(std::initializer_list<std::string_view> lines) {
 }  // namespace
 
 // GOSUB to `target` from source line n with return point `point`; the
-// statement ends when the subroutine returns there.
+// statement ends when the subroutine returns there. (Kept out of the
+// formatter, which takes the pasted label for a bit-field.)
+// clang-format off
 #define GOSUB(n, point, target)  \
     gosub_push(point);           \
     goto target;                 \
     return_point_##point:        \
     stmt_end(mark, n)
+// clang-format on
 
 // RETURN on source line n: back to the return point on the stack; 0 leaves
 // the program. A bad return raises error 3 and goes on with the next statement.
