@@ -40,9 +40,7 @@ float whole_minutes(long double remaining) {
     return static_cast<float>(seconds / 60);
 }
 
-bool is_typed_character(float code) {
-    return (code >= 65 && code <= 90) || (code >= 97 && code <= 122) || code == 32;
-}
+bool is_typed_character(float code) { return (code >= 65 && code <= 90) || (code >= 97 && code <= 122) || code == 32; }
 
 // PRINT USING " ###:##.###"; minutes; seconds — the countdown. When an error
 // is pending after the formatting, what was made so far is printed without a
@@ -102,8 +100,8 @@ RtString* command_editor() {
         } else IF(266, truth(is_typed_character(*last_key))) {
             LINE(267, rts_assign(typed, rts_ucase(rts_concat(typed, rts_chr(static_cast<int32_t>(*last_key))))));
         }
-        LINE(269, *remaining = static_cast<long double>(*game_vars.deadline) -
-                               static_cast<long double>(rt_timer(0.001, 1)));
+        LINE(269,
+             *remaining = static_cast<long double>(*game_vars.deadline) - static_cast<long double>(rt_timer(0.001, 1)));
         LINE(270, *minutes_left = whole_minutes(*remaining));
         LINE(271, *seconds_left = static_cast<float>(*remaining - static_cast<long double>(*minutes_left) * 60));
         LINE(273, rt_locate(2, 32, 0, 0, 0, LOCATE_ROW_GIVEN | LOCATE_COL_GIVEN));

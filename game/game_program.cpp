@@ -61,31 +61,31 @@ int32_t command_is(std::initializer_list<std::string_view> lines) {
 
 // RETURN on source line n: back to the return point on the stack; 0 leaves
 // the program. A bad return raises error 3 and goes on with the next statement.
-#define RETURN(n)                                          \
-    do {                                                   \
-        switch (gosub_pop(highest_return_point)) {         \
-            case 0: return;                                \
-            case 1: goto return_point_1;                   \
-            case 2: goto return_point_2;                   \
-            case 3: goto return_point_3;                   \
-            case 4: goto return_point_4;                   \
-            case 5: goto return_point_5;                   \
-            case 6: goto return_point_6;                   \
-            case 7: goto return_point_7;                   \
-            case 8: goto return_point_8;                   \
-            case 9: goto return_point_9;                   \
-            case 10: goto return_point_10;                 \
-            case 11: goto return_point_11;                 \
-            default: break;                                \
-        }                                                  \
-        stmt_end(mark, n);                                 \
+#define RETURN(n)                                  \
+    do {                                           \
+        switch (gosub_pop(highest_return_point)) { \
+            case 0: return;                        \
+            case 1: goto return_point_1;           \
+            case 2: goto return_point_2;           \
+            case 3: goto return_point_3;           \
+            case 4: goto return_point_4;           \
+            case 5: goto return_point_5;           \
+            case 6: goto return_point_6;           \
+            case 7: goto return_point_7;           \
+            case 8: goto return_point_8;           \
+            case 9: goto return_point_9;           \
+            case 10: goto return_point_10;         \
+            case 11: goto return_point_11;         \
+            default: break;                        \
+        }                                          \
+        stmt_end(mark, n);                         \
     } while (0)
 
 // The movement test "IF room = from THEN room = to: GOTO 176".
-#define MOVE(n, from, to)                             \
-    IF(n, truth(room() == (from))) {                  \
-        LINE(n, room() = (to));                       \
-        goto command_done;                            \
+#define MOVE(n, from, to)            \
+    IF(n, truth(room() == (from))) { \
+        LINE(n, room() = (to));      \
+        goto command_done;           \
     }
 
 void game_program() {
@@ -143,14 +143,26 @@ void game_program() {
     LINE(51, print_line(game_text::rights));
     LINE(52, print_blank());
     LINE(53, print_string(rts_space(38), false));
-    IF(54, exit_named("NORTH")) LINE(54, print_line("N")); else LINE(54, print_blank());
+    IF(54, exit_named("NORTH"))
+        LINE(54, print_line("N"));
+    else
+        LINE(54, print_blank());
     LINE(55, print_on(game_text::compass_left));
-    IF(56, exit_named("WEST")) LINE(56, print_on("W")); else LINE(56, print_on(" "));
+    IF(56, exit_named("WEST"))
+        LINE(56, print_on("W"));
+    else
+        LINE(56, print_on(" "));
     LINE(57, print_on(" + "));
-    IF(58, exit_named("EAST")) LINE(58, print_on("E")); else LINE(58, print_on(" "));
+    IF(58, exit_named("EAST"))
+        LINE(58, print_on("E"));
+    else
+        LINE(58, print_on(" "));
     LINE(59, print_line(game_text::compass_right));
     LINE(60, print_string(rts_space(38), false));
-    IF(61, exit_named("SOUTH")) LINE(61, print_line("S")); else LINE(61, print_blank());
+    IF(61, exit_named("SOUTH"))
+        LINE(61, print_line("S"));
+    else
+        LINE(61, print_blank());
     LINE(62, print_blank());
     LINE(63, print_line(game_text::stuck));
     LINE(64, print_blank());
@@ -161,15 +173,33 @@ void game_program() {
     // Lines 69 to 80: the description of the current room. The tests are
     // separate; after a description the later ones still run and fail.
     LABEL(room_description, 69);
-    IF(70, truth(room() == 1)) { GOSUB(70, 3, room_1); }
-    IF(71, truth(room() == 2)) { GOSUB(71, 4, room_2); }
-    IF(72, truth(room() == 3)) { GOSUB(72, 5, room_3); }
-    IF(73, truth(room() == 4)) { GOSUB(73, 6, room_4); }
-    IF(74, truth(room() == 5)) { GOSUB(74, 7, room_5); }
-    IF(75, truth(room() == 6)) { GOSUB(75, 8, room_6); }
-    IF(76, truth(room() == 7)) { GOSUB(76, 9, room_7); }
-    IF(77, truth(room() == 8)) { GOSUB(77, 10, room_8); }
-    IF(78, truth(room() == 9)) { GOSUB(78, 11, room_9); }
+    IF(70, truth(room() == 1)) {
+        GOSUB(70, 3, room_1);
+    }
+    IF(71, truth(room() == 2)) {
+        GOSUB(71, 4, room_2);
+    }
+    IF(72, truth(room() == 3)) {
+        GOSUB(72, 5, room_3);
+    }
+    IF(73, truth(room() == 4)) {
+        GOSUB(73, 6, room_4);
+    }
+    IF(74, truth(room() == 5)) {
+        GOSUB(74, 7, room_5);
+    }
+    IF(75, truth(room() == 6)) {
+        GOSUB(75, 8, room_6);
+    }
+    IF(76, truth(room() == 7)) {
+        GOSUB(76, 9, room_7);
+    }
+    IF(77, truth(room() == 8)) {
+        GOSUB(77, 10, room_8);
+    }
+    IF(78, truth(room() == 9)) {
+        GOSUB(78, 11, room_9);
+    }
     RETURN(80);
 
     // Lines 82 to 177: read a command and act on it. The tests run in this

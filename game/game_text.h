@@ -95,13 +95,11 @@ inline constexpr std::array<std::string_view, 2> room_9 = {
 // The header's fixed lines (rows 3 to 12 and 18) and the compass bar (row 15).
 inline constexpr std::string_view blank_74 =
     "                                                                          ";
-inline constexpr std::string_view title =
-    "                         Tolmerand                               ";
+inline constexpr std::string_view title = "                         Tolmerand                               ";
 inline constexpr std::string_view written_by =
     "                                 Written by                               ";
 inline constexpr std::string_view credit = "                    Brennoquist";
-inline constexpr std::string_view rights =
-    "                             (c) 1996 Hollowpine Software";
+inline constexpr std::string_view rights = "                             (c) 1996 Hollowpine Software";
 inline constexpr std::string_view stuck = "If you are stuck just type HELP.";
 inline constexpr std::string_view compass_left = "*---------------------------------* ";
 inline constexpr std::string_view compass_right = " *------------------------------------*";

@@ -13,14 +13,14 @@ struct StringArray {
 };
 
 struct GameVariables {
-    float* room;            // current room, 1 to 9
-    float* has_knife;       // 1 while the knife is carried (always)
-    float* limit_minutes;   // time limit, minutes part
-    float* limit_seconds;   // time limit, seconds part
-    float* limit_total;     // time limit in seconds
-    double* deadline;       // seconds-since-midnight value at which time runs out
-    StringArray* exit_list; // 1 to 9: the words naming each room's exits
-    RtString** command;     // the last command line, normalised
+    float* room;             // current room, 1 to 9
+    float* has_knife;        // 1 while the knife is carried (always)
+    float* limit_minutes;    // time limit, minutes part
+    float* limit_seconds;    // time limit, seconds part
+    float* limit_total;      // time limit in seconds
+    double* deadline;        // seconds-since-midnight value at which time runs out
+    StringArray* exit_list;  // 1 to 9: the words naming each room's exits
+    RtString** command;      // the last command line, normalised
 };
 
 extern GameVariables game_vars;

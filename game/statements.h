@@ -41,9 +41,7 @@ inline bool stmt_condition(uint32_t mark, uint32_t line, int32_t truth) {
 inline int32_t truth(bool b) { return b ? -1 : 0; }
 
 // A literal as a temporary string (no copy).
-inline RtString* lit(std::string_view text) {
-    return rts_from_literal(text.data(), static_cast<int32_t>(text.size()));
-}
+inline RtString* lit(std::string_view text) { return rts_from_literal(text.data(), static_cast<int32_t>(text.size())); }
 
 // PRINT of a string: nothing while an error is pending; otherwise a new line
 // first when the text does not fit in the rest of the row, the text, and with
@@ -72,10 +70,10 @@ void gosub_push(int32_t point);
 int32_t gosub_pop(int32_t highest_point);
 
 // One statement on source line n.
-#define LINE(n, ...)        \
-    do {                    \
-        __VA_ARGS__;        \
-        stmt_end(mark, n);  \
+#define LINE(n, ...)       \
+    do {                   \
+        __VA_ARGS__;       \
+        stmt_end(mark, n); \
     } while (0)
 
 // IF on source line n.

@@ -52,7 +52,7 @@ int plat_x87_precision_bits() {
 
 void plat_install_fpe_handler(void (*handler)()) {
     fpe_handler.store(handler);
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = on_sigfpe;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;

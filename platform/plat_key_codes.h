@@ -46,7 +46,7 @@ constexpr int32_t KEY_CHAR_TAB = 9;
 constexpr int32_t KEY_CHAR_LINE_FEED = 10;  // Ctrl+Enter, Ctrl+J
 constexpr int32_t KEY_CHAR_ENTER = 13;
 constexpr int32_t KEY_CHAR_ESCAPE = 27;
-constexpr int32_t KEY_CHAR_DELETE = 127;    // the Delete key as a character
+constexpr int32_t KEY_CHAR_DELETE = 127;  // the Delete key as a character
 
 // Modifier bits held around a character.
 constexpr int32_t KEY_MOD_SHIFT = 1;

@@ -4,7 +4,7 @@
 #pragma once
 
 struct PlatKeyState {
-    bool valid;          // false when the state could not be read
+    bool valid;  // false when the state could not be read
     bool scroll_lock_on;
     bool caps_lock_on;
     bool num_lock_on;

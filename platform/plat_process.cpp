@@ -27,9 +27,7 @@ size_t plat_executable_path(char* buf, size_t size) {
     return static_cast<size_t>(n);
 }
 
-bool plat_change_directory(const char* path) {
-    return path != nullptr && chdir(path) == 0;
-}
+bool plat_change_directory(const char* path) { return path != nullptr && chdir(path) == 0; }
 
 void plat_set_exit_hook(PlatExitHook hook) { exit_hook.store(hook); }
 

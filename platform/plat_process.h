@@ -39,4 +39,3 @@ void plat_install_fpe_handler(void (*handler)());
 // on_fault from ordinary code rather than from inside the signal handler, so
 // on_fault may allocate, print and open windows. Needs the handler installed.
 void plat_run_fpe_guarded(void (*body)(), void (*on_fault)());
-

@@ -28,7 +28,7 @@ char restore_text[2][PLAT_TERM_RESTORE_MAX];
 std::atomic<size_t> restore_size[2];
 std::atomic<int> restore_current{0};
 std::atomic<int> opened{0};
-std::atomic<int> closed{0};   // given back for good
+std::atomic<int> closed{0};  // given back for good
 
 // Write all of the bytes, waiting for a terminal that is slow to take them
 // at most LEAVE_WAIT_MS in all. Signal-safe.
@@ -123,8 +123,10 @@ uint32_t plat_term_wait(int32_t timeout_ms, bool want_write) {
     const int r = poll(p, want_write ? 2 : 1, timeout_ms);
     if (r <= 0) return r < 0 && errno != EINTR && errno != EAGAIN ? PLAT_TERM_GONE : 0;
     uint32_t bits = 0;
-    if (p[0].revents & POLLIN) bits |= PLAT_TERM_READABLE;
-    else if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) bits |= PLAT_TERM_GONE;
+    if (p[0].revents & POLLIN)
+        bits |= PLAT_TERM_READABLE;
+    else if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+        bits |= PLAT_TERM_GONE;
     if (want_write && (p[1].revents & POLLOUT)) bits |= PLAT_TERM_WRITABLE;
     if (want_write && (p[1].revents & (POLLERR | POLLNVAL))) bits |= PLAT_TERM_GONE;
     return bits;

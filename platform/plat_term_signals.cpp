@@ -17,7 +17,7 @@ std::atomic<uint32_t> signal_bits{0};
 // are taken by the display thread only.
 constexpr int ANSWERED[] = {SIGWINCH, SIGHUP, SIGTERM, SIGINT, SIGTSTP, SIGCONT};
 // Fatal by default and raised from outside.
-constexpr int FATAL_ASYNC[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+constexpr int FATAL_ASYNC[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU,
                                SIGXFSZ, SIGSYS,  SIGIO,   SIGPWR,    SIGSTKFLT};
 // Fatal by default and raised by a fault of the thread that takes them.
 constexpr int CRASHES[] = {SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGQUIT, SIGTRAP};
@@ -91,7 +91,9 @@ void plat_term_stop(bool whole_group) {
     // The default action of SIGTSTP stops every thread; the kernel discards
     // it for a process group that no shell could continue.
     signal(SIGTSTP, SIG_DFL);
-    if (whole_group) kill(0, SIGTSTP);
-    else raise(SIGTSTP);
+    if (whole_group)
+        kill(0, SIGTSTP);
+    else
+        raise(SIGTSTP);
     install(SIGTSTP, on_signal);
 }

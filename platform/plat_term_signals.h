@@ -5,11 +5,11 @@
 #include <cstdint>
 
 // Signals seen since the last plat_term_take_signals, as bits.
-constexpr uint32_t PLAT_TERM_RESIZED = 1;    // SIGWINCH
-constexpr uint32_t PLAT_TERM_HANGUP = 2;     // SIGHUP: the terminal is gone
-constexpr uint32_t PLAT_TERM_CLOSE = 4;      // SIGTERM or SIGINT: asked to end
-constexpr uint32_t PLAT_TERM_STOP = 8;       // SIGTSTP: asked to stop
-constexpr uint32_t PLAT_TERM_CONTINUED = 16; // SIGCONT: going on after a stop of any kind
+constexpr uint32_t PLAT_TERM_RESIZED = 1;     // SIGWINCH
+constexpr uint32_t PLAT_TERM_HANGUP = 2;      // SIGHUP: the terminal is gone
+constexpr uint32_t PLAT_TERM_CLOSE = 4;       // SIGTERM or SIGINT: asked to end
+constexpr uint32_t PLAT_TERM_STOP = 8;        // SIGTSTP: asked to stop
+constexpr uint32_t PLAT_TERM_CONTINUED = 16;  // SIGCONT: going on after a stop of any kind
 
 // Install the handlers. The handlers of the signals above only set bits.
 // Every other signal whose default ends the process (crashes, SIGQUIT,

@@ -71,8 +71,8 @@ std::vector<uint8_t> read_gz(const std::string& path) {
 struct PsfFont {
     int height = 0;
     int count = 0;
-    std::vector<uint8_t> bitmaps;            // count * height bytes, one byte per row
-    std::map<uint32_t, int> glyph_of;       // Unicode character -> first glyph showing it
+    std::vector<uint8_t> bitmaps;      // count * height bytes, one byte per row
+    std::map<uint32_t, int> glyph_of;  // Unicode character -> first glyph showing it
     bool has_unicode = false;
 };
 
@@ -235,8 +235,7 @@ void expand_glyph(const PsfFont& font, int g, std::vector<uint8_t>* out) {
 }
 
 void write_table(FILE* f, const char* name, const std::vector<uint8_t>& t) {
-    std::fprintf(f, "extern const uint8_t %s[%zu];\nconst uint8_t %s[%zu] = {\n", name, t.size(), name,
-                 t.size());
+    std::fprintf(f, "extern const uint8_t %s[%zu];\nconst uint8_t %s[%zu] = {\n", name, t.size(), name, t.size());
     const size_t per_glyph = t.size() / 256;
     for (size_t i = 0; i < t.size(); i += 8) {
         std::fprintf(f, " ");
@@ -288,7 +287,8 @@ int main(int argc, char** argv) {
     ByteMap cp437_acm = read_map(argv[6]);
     ByteMap supplement_map = read_map(argv[7]);
 
-    if (vga16.height != 16 || !vga16.has_unicode) fail(std::string(argv[2]) + ": need an 8x16 font with a Unicode table");
+    if (vga16.height != 16 || !vga16.has_unicode)
+        fail(std::string(argv[2]) + ": need an 8x16 font with a Unicode table");
     if (font8.height != 8) fail(std::string(argv[3]) + ": need an 8x8 font");
     if (supplement8.height != 8) fail(std::string(argv[4]) + ": need an 8x8 font");
 

@@ -39,9 +39,7 @@ std::vector<uint8_t> read_file(const std::string& path) {
     return data;
 }
 
-uint32_t be32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
 struct Picture {
     uint32_t width = 0, height = 0;
@@ -73,8 +71,7 @@ Picture read_png(const std::string& path) {
             if (len < 13) fail(path + ": short IHDR");
             pic.width = be32(body);
             pic.height = be32(body + 4);
-            if (body[8] != 8 || body[9] != 6 || body[12] != 0)
-                fail(path + " is not 8-bit RGBA without interlacing");
+            if (body[8] != 8 || body[9] != 6 || body[12] != 0) fail(path + " is not 8-bit RGBA without interlacing");
         } else if (type == "IDAT") {
             compressed.insert(compressed.end(), body, body + len);
         } else if (type == "IEND") {
@@ -82,13 +79,11 @@ Picture read_png(const std::string& path) {
         }
         at += 12 + size_t(len);
     }
-    if (pic.width == 0 || pic.height == 0 || pic.width > 1024 || pic.height > 1024)
-        fail(path + ": no usable size");
+    if (pic.width == 0 || pic.height == 0 || pic.width > 1024 || pic.height > 1024) fail(path + ": no usable size");
     const size_t stride = size_t(pic.width) * 4;
     std::vector<uint8_t> raw((stride + 1) * pic.height);
     uLongf raw_len = uLongf(raw.size());
-    if (uncompress(raw.data(), &raw_len, compressed.data(), uLong(compressed.size())) != Z_OK ||
-        raw_len != raw.size())
+    if (uncompress(raw.data(), &raw_len, compressed.data(), uLong(compressed.size())) != Z_OK || raw_len != raw.size())
         fail(path + ": bad image data");
     std::vector<uint8_t> prev(stride, 0), row(stride);
     pic.argb.reserve(size_t(pic.width) * pic.height);
@@ -99,18 +94,18 @@ Picture read_png(const std::string& path) {
             const int a = x >= 4 ? row[x - 4] : 0, b = prev[x], c = x >= 4 ? prev[x - 4] : 0;
             int predicted;
             switch (filter) {
-            case 0: predicted = 0; break;
-            case 1: predicted = a; break;
-            case 2: predicted = b; break;
-            case 3: predicted = (a + b) / 2; break;
-            case 4: predicted = paeth(a, b, c); break;
-            default: fail(path + ": unknown row filter");
+                case 0: predicted = 0; break;
+                case 1: predicted = a; break;
+                case 2: predicted = b; break;
+                case 3: predicted = (a + b) / 2; break;
+                case 4: predicted = paeth(a, b, c); break;
+                default: fail(path + ": unknown row filter");
             }
             row[x] = uint8_t(in[x] + predicted);
         }
         for (size_t x = 0; x < stride; x += 4)
-            pic.argb.push_back(uint32_t(row[x + 3]) << 24 | uint32_t(row[x]) << 16 |
-                               uint32_t(row[x + 1]) << 8 | row[x + 2]);
+            pic.argb.push_back(uint32_t(row[x + 3]) << 24 | uint32_t(row[x]) << 16 | uint32_t(row[x + 1]) << 8 |
+                               row[x + 2]);
         prev.swap(row);
     }
     return pic;

@@ -40,7 +40,8 @@ Display* thread_display() {
         if (c.display) {
             // A lost server is not the end of this thread, which may be the
             // one that carries out the orderly exit: the connection is given up.
-            XSetIOErrorExitHandler(c.display, [](Display*, void*) { connection.lost = true; }, nullptr);
+            XSetIOErrorExitHandler(
+                c.display, [](Display*, void*) { connection.lost = true; }, nullptr);
             indicator_bit(c.display, "Caps Lock", &c.caps_bit);
             indicator_bit(c.display, "Num Lock", &c.num_bit);
             indicator_bit(c.display, "Scroll Lock", &c.scroll_bit);

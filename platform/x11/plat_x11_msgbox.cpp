@@ -151,8 +151,8 @@ void set_window_properties(Dialog& d, const char* caption) {
                     reinterpret_cast<const unsigned char*>(caption), static_cast<int>(std::strlen(caption)));
 
     Atom type = XInternAtom(dp, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    XChangeProperty(dp, d.window, XInternAtom(dp, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    XChangeProperty(dp, d.window, XInternAtom(dp, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
     // The box belongs to no window, so it keeps itself above the others.
     Atom above = XInternAtom(dp, "_NET_WM_STATE_ABOVE", False);
     XChangeProperty(dp, d.window, XInternAtom(dp, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
@@ -197,48 +197,45 @@ PlatMsgBoxResult run_dialog(Dialog& d, PlatMsgBoxButtons kind, Atom delete_atom)
         XEvent ev;
         XNextEvent(d.display, &ev);
         switch (ev.type) {
-        case MapNotify:
-            XSetInputFocus(d.display, d.window, RevertToParent, CurrentTime);
-            break;
-        case Expose:
-            if (ev.xexpose.count == 0) draw(d);
-            break;
-        case ClientMessage:
-            if (static_cast<Atom>(ev.xclient.data.l[0]) == delete_atom) return cancel;
-            break;
-        case KeyPress: {
-            KeySym key = XLookupKeysym(&ev.xkey, 0);
-            if (key == XK_Return || key == XK_KP_Enter || key == XK_space) {
-                return d.buttons[d.focused].result;
+            case MapNotify: XSetInputFocus(d.display, d.window, RevertToParent, CurrentTime); break;
+            case Expose:
+                if (ev.xexpose.count == 0) draw(d);
+                break;
+            case ClientMessage:
+                if (static_cast<Atom>(ev.xclient.data.l[0]) == delete_atom) return cancel;
+                break;
+            case KeyPress: {
+                KeySym key = XLookupKeysym(&ev.xkey, 0);
+                if (key == XK_Return || key == XK_KP_Enter || key == XK_space) {
+                    return d.buttons[d.focused].result;
+                }
+                if (key == XK_Escape) return cancel;
+                if (kind == PLAT_MB_YES_NO && key == XK_y) return PLAT_MB_RESULT_YES;
+                if (kind == PLAT_MB_YES_NO && key == XK_n) return PLAT_MB_RESULT_NO;
+                if (key == XK_Tab || key == XK_Right || key == XK_ISO_Left_Tab || key == XK_Left) {
+                    int step = (key == XK_Left || key == XK_ISO_Left_Tab || (ev.xkey.state & ShiftMask)) ? -1 : 1;
+                    d.focused = (d.focused + step + count) % count;
+                    draw(d);
+                }
+                break;
             }
-            if (key == XK_Escape) return cancel;
-            if (kind == PLAT_MB_YES_NO && key == XK_y) return PLAT_MB_RESULT_YES;
-            if (kind == PLAT_MB_YES_NO && key == XK_n) return PLAT_MB_RESULT_NO;
-            if (key == XK_Tab || key == XK_Right || key == XK_ISO_Left_Tab || key == XK_Left) {
-                int step = (key == XK_Left || key == XK_ISO_Left_Tab || (ev.xkey.state & ShiftMask)) ? -1 : 1;
-                d.focused = (d.focused + step + count) % count;
-                draw(d);
-            }
-            break;
-        }
-        case ButtonPress:
-            if (ev.xbutton.button == Button1) {
-                d.pressed = button_at(d, ev.xbutton.x, ev.xbutton.y);
-                if (d.pressed >= 0) d.focused = d.pressed;
-                draw(d);
-            }
-            break;
-        case ButtonRelease:
-            if (ev.xbutton.button == Button1 && d.pressed >= 0) {
-                int released = button_at(d, ev.xbutton.x, ev.xbutton.y);
-                int was = d.pressed;
-                d.pressed = -1;
-                draw(d);
-                if (released == was) return d.buttons[was].result;
-            }
-            break;
-        default:
-            break;
+            case ButtonPress:
+                if (ev.xbutton.button == Button1) {
+                    d.pressed = button_at(d, ev.xbutton.x, ev.xbutton.y);
+                    if (d.pressed >= 0) d.focused = d.pressed;
+                    draw(d);
+                }
+                break;
+            case ButtonRelease:
+                if (ev.xbutton.button == Button1 && d.pressed >= 0) {
+                    int released = button_at(d, ev.xbutton.x, ev.xbutton.y);
+                    int was = d.pressed;
+                    d.pressed = -1;
+                    draw(d);
+                    if (released == was) return d.buttons[was].result;
+                }
+                break;
+            default: break;
         }
     }
 }
@@ -276,9 +273,9 @@ PlatMsgBoxResult plat_message_box(const char* text, const char* caption, PlatMsg
     attrs.background_pixel = d.background;
     attrs.border_pixel = d.border;
     attrs.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
-    d.window = XCreateWindow(dp, RootWindow(dp, screen), std::max(x, 0), std::max(y, 0), d.width, d.height, 1,
-                             CopyFromParent, InputOutput, CopyFromParent,
-                             CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
+    d.window =
+        XCreateWindow(dp, RootWindow(dp, screen), std::max(x, 0), std::max(y, 0), d.width, d.height, 1, CopyFromParent,
+                      InputOutput, CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
     set_window_properties(d, caption);
     Atom delete_atom = XInternAtom(dp, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(dp, d.window, &delete_atom, 1);

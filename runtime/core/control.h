@@ -20,23 +20,23 @@ constexpr int32_t RT_CLOSE_BUTTON = 1;  // the window's close button, or the ter
 constexpr int32_t RT_CLOSE_BREAK = 2;   // Break while the program has an exit trap
 
 // RuntimeControl::auto_display.
-constexpr int32_t RT_AUTO_DISPLAY_OFF = 0;         // frames only on rt_display
-constexpr int32_t RT_AUTO_DISPLAY_ON = 1;          // the frame thread composes every other pass
+constexpr int32_t RT_AUTO_DISPLAY_OFF = 0;          // frames only on rt_display
+constexpr int32_t RT_AUTO_DISPLAY_ON = 1;           // the frame thread composes every other pass
 constexpr int32_t RT_AUTO_DISPLAY_LAST_FRAME = -1;  // one last automatic frame, then off
 
 struct RuntimeControl {
-    std::atomic<int32_t> check_requested{0};   // program thread must call rt_check_statement
-    std::atomic<int32_t> error_pending{0};     // first ErrorCode raised since the last check
-    std::atomic<uint32_t> error_line{0};       // line of the statement reporting the error
-    std::atomic<uint8_t> exit_requested{0};    // somebody asked for the process to end
-    std::atomic<uint8_t> paused{0};            // RT_PAUSED: held at the next statement boundary
-    std::atomic<uint8_t> stopping{0};          // shutdown has begun (frame thread only)
-    std::atomic<int32_t> parked{0};            // RT_PARKED_* bits
-    std::atomic<int32_t> close_requests{0};    // RT_CLOSE_* bits
-    std::atomic<int32_t> exit_trap{0};         // close requests left to the program
+    std::atomic<int32_t> check_requested{0};                // program thread must call rt_check_statement
+    std::atomic<int32_t> error_pending{0};                  // first ErrorCode raised since the last check
+    std::atomic<uint32_t> error_line{0};                    // line of the statement reporting the error
+    std::atomic<uint8_t> exit_requested{0};                 // somebody asked for the process to end
+    std::atomic<uint8_t> paused{0};                         // RT_PAUSED: held at the next statement boundary
+    std::atomic<uint8_t> stopping{0};                       // shutdown has begun (frame thread only)
+    std::atomic<int32_t> parked{0};                         // RT_PARKED_* bits
+    std::atomic<int32_t> close_requests{0};                 // RT_CLOSE_* bits
+    std::atomic<int32_t> exit_trap{0};                      // close requests left to the program
     std::atomic<int32_t> auto_display{RT_AUTO_DISPLAY_ON};  // RT_AUTO_DISPLAY_*
-    std::atomic<int32_t> threads_started{0};   // worker threads exist
-    std::atomic<int32_t> window_created{0};    // the window exists
+    std::atomic<int32_t> threads_started{0};                // worker threads exist
+    std::atomic<int32_t> window_created{0};                 // the window exists
 };
 
 extern RuntimeControl rt_control;

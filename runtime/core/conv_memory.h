@@ -6,10 +6,10 @@
 
 constexpr uint32_t CONV_MEMORY_SIZE = 1114099;  // 0x10FFF3
 
-constexpr uint32_t CONV_BIOS_DATA = 0x400;      // BIOS data area (256 bytes)
-constexpr uint32_t CONV_DATA_BLOCK = 0x500;     // DataBlock (65,536 bytes)
-constexpr uint32_t CONV_MODE13 = 0xA0000;       // mode-13 pixels (64,000 bytes)
-constexpr uint32_t CONV_TEXT = 0xB8000;         // video text area (65,536 bytes)
+constexpr uint32_t CONV_BIOS_DATA = 0x400;   // BIOS data area (256 bytes)
+constexpr uint32_t CONV_DATA_BLOCK = 0x500;  // DataBlock (65,536 bytes)
+constexpr uint32_t CONV_MODE13 = 0xA0000;    // mode-13 pixels (64,000 bytes)
+constexpr uint32_t CONV_TEXT = 0xB8000;      // video text area (65,536 bytes)
 constexpr uint32_t CONV_TEXT_SIZE = 65536;
 
 // BIOS data area offsets used by the keyboard and the frame thread.

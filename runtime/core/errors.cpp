@@ -180,8 +180,8 @@ void rt_report_error() {
 
     std::string text = "Line:" + std::to_string(rt_control.error_line.load()) + "\n" + message;
     if (!critical) text += "\nContinue?";
-    std::string caption = (critical ? "Critical Error #" : "Unhandled Error #") +
-                          std::to_string(static_cast<uint32_t>(code));
+    std::string caption =
+        (critical ? "Critical Error #" : "Unhandled Error #") + std::to_string(static_cast<uint32_t>(code));
 
     if (critical) rt_fatal(text.c_str(), caption.c_str());
 

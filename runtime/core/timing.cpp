@@ -51,7 +51,7 @@ double rt_timer(double accuracy, int32_t accuracy_given) {
     // Round to the nearest tick, ties to even (the default rounding mode).
     double ticks = std::nearbyint(seconds * rate);
     double result = (std::fabs(ticks) < 9.2e18) ? static_cast<double>(static_cast<int64_t>(ticks)) / rate
-                                                 : seconds;  // a tick finer than any double step
+                                                : seconds;  // a tick finer than any double step
     if (!accuracy_given) return static_cast<float>(result);
     return result;
 }

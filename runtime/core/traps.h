@@ -13,7 +13,7 @@ enum TrapState : uint8_t { TRAP_OFF = 0, TRAP_ON = 1, TRAP_STOPPED = 2 };
 using TrapHandler = void (*)();
 
 struct KeyTrap {
-    int32_t key;                   // key code that fires the trap, 0 = none
+    int32_t key;  // key code that fires the trap, 0 = none
     TrapState state;
     std::atomic<int32_t> pending;  // presses not yet serviced
     TrapHandler handler;

@@ -32,8 +32,7 @@ void ring_publish(int32_t s);
 
 // Writes the colours of n palette-page pixel bytes from palette (256
 // entries, of which the page uses `colours`) into out.
-void expand_palette_pixels(const uint8_t* pixels, size_t n, size_t colours,
-                           const uint32_t* palette, uint32_t* out);
+void expand_palette_pixels(const uint8_t* pixels, size_t n, size_t colours, const uint32_t* palette, uint32_t* out);
 
 // Lines of a text cursor inside a cell fh pixels high, from the cursor's
 // start and stop lines. False when the shape draws nothing.
@@ -59,8 +58,8 @@ struct PageReadScope {
 // last composed text frame (updating the palette copy); text_frame_draw
 // draws the cells that need it into pixels and updates the caches.
 struct TextFrameInput {
-    const ScreenImage* page;   // a copy of the page record
-    const uint32_t* palette;   // a copy of the page's 256 colours
+    const ScreenImage* page;  // a copy of the page record
+    const uint32_t* palette;  // a copy of the page's 256 colours
     int32_t cols, rows, fw, fh;
     bool blink_on;
     int32_t cursor_col, cursor_row;  // 0-based cursor cell

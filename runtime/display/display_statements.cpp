@@ -37,7 +37,8 @@ void display_set_screen_hidden(bool hidden) { screen_hidden.store(hidden ? 1 : 0
 
 void rt_title(RtString* s) {
     const int32_t len = s != nullptr && s->data != nullptr && s->len > 0 ? s->len : 0;
-    if (const RtFrontEnd* front = rt_front_end()) front->set_title(len > 0 ? reinterpret_cast<const char*>(s->data) : "", len);
+    if (const RtFrontEnd* front = rt_front_end())
+        front->set_title(len > 0 ? reinterpret_cast<const char*>(s->data) : "", len);
 }
 
 void rt_screen_show() {
@@ -53,10 +54,11 @@ void rt_screen_hide() {
 void rt_fullscreen(int32_t kind, int32_t options) {
     int32_t request;
     switch (kind) {
-    case 1: request = FULLSCREEN_WINDOWED; break;
-    case 0: case 2: request = FULLSCREEN_STRETCHED; break;
-    case 3: request = FULLSCREEN_SQUARE_PIXELS; break;
-    default: request = FULLSCREEN_NO_REQUEST; break;
+        case 1: request = FULLSCREEN_WINDOWED; break;
+        case 0:
+        case 2: request = FULLSCREEN_STRETCHED; break;
+        case 3: request = FULLSCREEN_SQUARE_PIXELS; break;
+        default: request = FULLSCREEN_NO_REQUEST; break;
     }
     if (const RtFrontEnd* front = rt_front_end()) front->fullscreen(request, (options & 1) != 0);
     if (request == FULLSCREEN_NO_REQUEST) rt_error(ERR_ILLEGAL_FUNCTION_CALL);

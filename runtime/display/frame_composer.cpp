@@ -104,9 +104,7 @@ void hand_rows_to_slot(FrameSlot& slot, bool rows_known) {
 }
 
 // Claims the previous frame for this composition; true when it is valid.
-bool begin_composition() {
-    return rt_prev_frame_valid.exchange(PREV_FRAME_COMPOSING) == PREV_FRAME_VALID;
-}
+bool begin_composition() { return rt_prev_frame_valid.exchange(PREV_FRAME_COMPOSING) == PREV_FRAME_VALID; }
 
 // Ends a composition that got past begin_composition: the previous frame
 // stays valid, or becomes the newly published one (valid true), or is
@@ -133,8 +131,7 @@ void publish(int32_t s, PageKind kind, uint64_t serial, bool rows_known) {
 // bright) between which the level alternates; entries 0 to 3 show the
 // intensity of the current phase, which flips every 512 ms.
 void mode10_palette(uint32_t* palette) {
-    static const uint8_t phases[9][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 0},
-                                         {1, 2}, {2, 2}, {2, 0}, {2, 1}};
+    static const uint8_t phases[9][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 0}, {1, 2}, {2, 2}, {2, 0}, {2, 1}};
     static const uint32_t intensity[3] = {0xFF000000u, 0xFFAAAAAAu, 0xFFFFFFFFu};
     const int phase = (rt_clock_ms() >> 9) & 1;
     for (int i = 0; i < 4; ++i) {
@@ -224,8 +221,7 @@ void draw_palette_rows(FrameSlot& slot, size_t width, size_t height, size_t colo
         }
         size_t end = y + 1;
         while (end < height && row_serial[end] > held) ++end;
-        expand_palette_pixels(pixel_copy + y * width, (end - y) * width, colours, pixel_palette_copy,
-                              out + y * width);
+        expand_palette_pixels(pixel_copy + y * width, (end - y) * width, colours, pixel_palette_copy, out + y * width);
         y = end;
     }
 }
@@ -253,8 +249,7 @@ Outcome compose_palette_page(const ScreenImage& page, bool valid) {
     slot.content_serial = serial;
     const bool rows_known = fit_frame_rows(page.width, page.height, serial);
     if (rows_known) {
-        for (int32_t y = 0; y < page.height; ++y)
-            frame_rows[y] = std::max(row_serial[y], palette_serial);
+        for (int32_t y = 0; y < page.height; ++y) frame_rows[y] = std::max(row_serial[y], palette_serial);
     }
     publish(s, PageKind::palette, serial, rows_known);
     return Outcome::published;
@@ -313,14 +308,12 @@ Outcome compose_text_page(const ScreenImage& page, bool valid) {
         text_rows_capacity = in.rows;
     }
     const int32_t newest = display_frame_ring.newest_slot.load(std::memory_order_relaxed);
-    const int32_t s = ring_take_slot(static_cast<int32_t>(frame_width),
-                                     static_cast<int32_t>(frame_height));
+    const int32_t s = ring_take_slot(static_cast<int32_t>(frame_width), static_cast<int32_t>(frame_height));
     if (s == 0) return Outcome::failed;
     FrameSlot& slot = display_frame_ring.slots[s];
     // Only changed cells are drawn, over a copy of the previous frame.
     const FrameSlot& previous = display_frame_ring.slots[newest];
-    if (valid && (newest == 0 || previous.pixels == nullptr ||
-                  previous.frame_width != slot.frame_width ||
+    if (valid && (newest == 0 || previous.pixels == nullptr || previous.frame_width != slot.frame_width ||
                   previous.frame_height != slot.frame_height))
         valid = false;
     if (valid) std::memcpy(slot.pixels, previous.pixels, static_cast<size_t>(slot.byte_size));
@@ -407,9 +400,9 @@ void compose_frame() {
     const bool valid = begin_composition() && last_kind == kind;
     Outcome outcome;
     switch (kind) {
-    case PageKind::text: outcome = compose_text_page(page, valid); break;
-    case PageKind::truecolour: outcome = compose_truecolour_page(page); break;
-    default: outcome = compose_palette_page(page, valid); break;
+        case PageKind::text: outcome = compose_text_page(page, valid); break;
+        case PageKind::truecolour: outcome = compose_truecolour_page(page); break;
+        default: outcome = compose_palette_page(page, valid); break;
     }
     end_composition(outcome == Outcome::published || (outcome == Outcome::unchanged && valid));
     finish_call();

@@ -9,7 +9,7 @@
 constexpr int32_t FRAME_RING_SLOTS = 64;
 
 struct FrameSlot {
-    uint32_t* pixels;            // 0xAARRGGBB, row-major from the top; null when free
+    uint32_t* pixels;  // 0xAARRGGBB, row-major from the top; null when free
     int32_t frame_width;
     int32_t frame_height;
     int32_t byte_size;

@@ -33,9 +33,7 @@ bool is_protected(int32_t s, int32_t newest) {
 
 }  // namespace
 
-void compose_set_alloc_hook(FrameAllocFunc alloc) {
-    frame_alloc.store(alloc ? alloc : malloc_bytes);
-}
+void compose_set_alloc_hook(FrameAllocFunc alloc) { frame_alloc.store(alloc ? alloc : malloc_bytes); }
 
 void* composer_alloc(size_t bytes) { return frame_alloc.load()(bytes); }
 
@@ -43,8 +41,7 @@ void ring_free_spent() {
     int32_t oldest = display_frame_ring.oldest_slot.load(std::memory_order_relaxed);
     if (oldest == 0) return;
     const int32_t newest = display_frame_ring.newest_slot.load(std::memory_order_relaxed);
-    while (!is_protected(oldest, newest) &&
-           display_frame_ring.slots[oldest].consumed.load(std::memory_order_acquire)) {
+    while (!is_protected(oldest, newest) && display_frame_ring.slots[oldest].consumed.load(std::memory_order_acquire)) {
         FrameSlot& slot = display_frame_ring.slots[oldest];
         std::free(slot.pixels);
         slot.pixels = nullptr;
@@ -76,8 +73,8 @@ int32_t ring_take_slot(int32_t width, int32_t height) {
     uint32_t* buffer = nullptr;
     uint64_t content = 0;
     FrameSlot& old = display_frame_ring.slots[oldest];
-    if (oldest != 0 && oldest != newest && old.pixels != nullptr &&
-        old.consumed.load(std::memory_order_acquire) && old.byte_size == bytes) {
+    if (oldest != 0 && oldest != newest && old.pixels != nullptr && old.consumed.load(std::memory_order_acquire) &&
+        old.byte_size == bytes) {
         buffer = old.pixels;
         content = old.content_serial;
         old.pixels = nullptr;

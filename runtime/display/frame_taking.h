@@ -17,7 +17,7 @@
 
 // A presenter's own record of the frame it shows.
 struct FramePresenter {
-    uint64_t shown_serial = 0;    // serial of the frame presented last, 0 none
+    uint64_t shown_serial = 0;  // serial of the frame presented last, 0 none
     int32_t shown_width = 0;
     int32_t shown_height = 0;
 };

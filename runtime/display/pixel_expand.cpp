@@ -11,8 +11,7 @@
 
 namespace {
 
-void expand_one_by_one(const uint8_t* pixels, size_t from, size_t n, const uint32_t* palette,
-                       uint32_t* out) {
+void expand_one_by_one(const uint8_t* pixels, size_t from, size_t n, const uint32_t* palette, uint32_t* out) {
     for (size_t i = from; i < n; ++i) out[i] = palette[pixels[i]];
 }
 
@@ -21,8 +20,8 @@ void expand_one_by_one(const uint8_t* pixels, size_t from, size_t n, const uint3
 // up 16 pixels in it at once, and the four channels are interleaved back into
 // pixels. A block with a byte of 16 or more is done one pixel at a time.
 // Returns the number of pixels done (a multiple of 16).
-__attribute__((target("ssse3"))) size_t expand_16_colours(const uint8_t* pixels, size_t n,
-                                                          const uint32_t* palette, uint32_t* out) {
+__attribute__((target("ssse3"))) size_t expand_16_colours(const uint8_t* pixels, size_t n, const uint32_t* palette,
+                                                          uint32_t* out) {
     alignas(16) uint8_t planes[4][16];
     for (int i = 0; i < 16; ++i)
         for (int c = 0; c < 4; ++c) planes[c][i] = uint8_t(palette[i] >> (8 * c));
@@ -62,8 +61,7 @@ bool have_shuffle() {
 
 }  // namespace
 
-void expand_palette_pixels(const uint8_t* pixels, size_t n, size_t colours,
-                           const uint32_t* palette, uint32_t* out) {
+void expand_palette_pixels(const uint8_t* pixels, size_t n, size_t colours, const uint32_t* palette, uint32_t* out) {
     size_t done = 0;
 #ifdef TOL_HAVE_SHUFFLE
     if (colours <= 16 && have_shuffle()) done = expand_16_colours(pixels, n, palette, out);

@@ -40,8 +40,8 @@ struct CellStyle {
     int32_t cursor_first, cursor_last;
 };
 
-void draw_cell(const CellStyle& st, const uint32_t* palette, uint32_t* pixels,
-               int32_t col, int32_t row, uint8_t c, uint8_t a, bool is_cursor) {
+void draw_cell(const CellStyle& st, const uint32_t* palette, uint32_t* pixels, int32_t col, int32_t row, uint8_t c,
+               uint8_t a, bool is_cursor) {
     int32_t fg_index = a & 15;
     const int32_t bg_index = (a >> 4) & 7;
     if ((a & 128) && st.blink_on) fg_index = bg_index;
@@ -97,15 +97,21 @@ bool cursor_shape_lines(int32_t s, int32_t e, int32_t fh, int32_t* first, int32_
     } else if (s == e) {
         f = l = s <= 3 ? s : b;
     } else if (s >= 3) {
-        if (e == s + 1) f = b - 1, l = b;
-        else if (e == s + 2) f = b - 2, l = b;
-        else f = fh - fh / 2, l = fh - 1;
+        if (e == s + 1)
+            f = b - 1, l = b;
+        else if (e == s + 2)
+            f = b - 2, l = b;
+        else
+            f = fh - fh / 2, l = fh - 1;
     } else if (s <= 1) {
         f = s, l = e <= 3 ? e : fh - 1;
     } else {  // s == 2
-        if (e == 3) f = 2, l = 3;
-        else if (e == 4) f = b - 2, l = b;
-        else f = 2, l = fh - 1;
+        if (e == 3)
+            f = 2, l = 3;
+        else if (e == 4)
+            f = b - 2, l = b;
+        else
+            f = 2, l = fh - 1;
     }
     if (f >= fh) return false;
     if (f < 0) f = 0;
@@ -154,9 +160,9 @@ void text_frame_draw(const TextFrameInput& in, bool valid, uint32_t* pixels, boo
     st.fh = in.fh;
     st.frame_width = in.cols * in.fw;
     st.blink_on = in.blink_on;
-    st.cursor_drawn = page->cursor_visible == 1 && in.blink_on &&
-                      cursor_shape_lines(page->cursor_start, page->cursor_stop, in.fh,
-                                         &st.cursor_first, &st.cursor_last);
+    st.cursor_drawn =
+        page->cursor_visible == 1 && in.blink_on &&
+        cursor_shape_lines(page->cursor_start, page->cursor_stop, in.fh, &st.cursor_first, &st.cursor_last);
 
     const bool blink_flipped = in.blink_on != prev_blink;
     const bool cursor_moved = in.cursor_col != prev_cursor_col || in.cursor_row != prev_cursor_row;
@@ -181,8 +187,8 @@ void text_frame_draw(const TextFrameInput& in, bool valid, uint32_t* pixels, boo
             const bool same = c == cell_copy[i] && a == cell_copy[i + 1];
             const bool is_cursor = col == in.cursor_col && row == in.cursor_row;
             const bool was_cursor = col == prev_cursor_col && row == prev_cursor_row;
-            if (valid && same && !((a & 128) && blink_flipped) &&
-                !(is_cursor && (blink_flipped || cursor_moved)) && !(was_cursor && cursor_moved))
+            if (valid && same && !((a & 128) && blink_flipped) && !(is_cursor && (blink_flipped || cursor_moved)) &&
+                !(was_cursor && cursor_moved))
                 continue;
             draw_cell(st, palette, pixels, col, row, c, a, is_cursor);
             row_drawn[row] = true;

@@ -94,9 +94,7 @@ void key_press_locked(int32_t code) {
             rt_control.paused.fetch_or(RT_PAUSED);
             rt_control.check_requested.store(1);
             return;
-        case PauseAction::RESUME:
-            rt_control.paused.fetch_and(static_cast<uint8_t>(~RT_PAUSED));
-            return;
+        case PauseAction::RESUME: rt_control.paused.fetch_and(static_cast<uint8_t>(~RT_PAUSED)); return;
         case PauseAction::PASS_ON: break;
     }
     if (code == KEY_CHAR_ENTER && alt_held_locked()) return;  // Alt+Enter is taken by the window
@@ -174,9 +172,7 @@ int32_t key_hit_queue_pop() {
 
 int32_t rt_window_hook(int32_t kind, int32_t a, int32_t b) {
     switch (kind) {
-        case HOOK_CLOSE_REQUEST:
-            rt_control.close_requests.fetch_or(RT_CLOSE_BUTTON);
-            return 0;
+        case HOOK_CLOSE_REQUEST: rt_control.close_requests.fetch_or(RT_CLOSE_BUTTON); return 0;
         case HOOK_PAUSE_BREAK:
             if (a != KEY_PAUSE && a != KEY_BREAK) return -1;
             if (b > 0)
@@ -184,15 +180,12 @@ int32_t rt_window_hook(int32_t kind, int32_t a, int32_t b) {
             else
                 rt_key_release(a);
             return 0;
-        case HOOK_RAW_MOUSE:
-            rt_mouse_raw_move(a, b);
-            return 0;
+        case HOOK_RAW_MOUSE: rt_mouse_raw_move(a, b); return 0;
         case HOOK_WINDOW_LOST:
             // A game without its window is over, whatever the program keeps
             // for itself: the orderly exit, as after END.
             rt_control.exit_requested.store(1);
             return 0;
-        default:
-            return -1;
+        default: return -1;
     }
 }

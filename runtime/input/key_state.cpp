@@ -56,13 +56,15 @@ void held_add_locked(int32_t code) {
 void held_remove_locked(int32_t code) {
     int32_t i = held_index_locked(code);
     if (i < 0) return;
-    std::memmove(input_held_keys.codes + i, input_held_keys.codes + i + 1, sizeof(int32_t) * (input_held_keys.count - i - 1));
+    std::memmove(input_held_keys.codes + i, input_held_keys.codes + i + 1,
+                 sizeof(int32_t) * (input_held_keys.count - i - 1));
     input_held_keys.count--;
 }
 
 void key_queue_push_locked(int32_t code) {
     uint32_t next = (input_key_hit_queue.write + 1) & KEY_HIT_QUEUE_MASK;
-    if (next == input_key_hit_queue.read) input_key_hit_queue.read = (input_key_hit_queue.read + 1) & KEY_HIT_QUEUE_MASK;
+    if (next == input_key_hit_queue.read)
+        input_key_hit_queue.read = (input_key_hit_queue.read + 1) & KEY_HIT_QUEUE_MASK;
     input_key_hit_queue.codes[input_key_hit_queue.write] = code;
     input_key_hit_queue.write = next;
 }
@@ -104,8 +106,8 @@ void shift_flags_update_locked() {
     uint32_t flags0 = bit(KEY_RIGHT_SHIFT, 0) | bit(KEY_LEFT_SHIFT, 1) | either(KEY_RIGHT_CTRL, KEY_LEFT_CTRL, 2) |
                       either(KEY_RIGHT_ALT, KEY_LEFT_ALT, 3) | bit(KEY_SCROLL_LOCK_STATE, 4) |
                       bit(KEY_NUM_LOCK_STATE, 5) | bit(KEY_CAPS_LOCK_STATE, 6) | bit(KEY_INSERT_MODE, 7);
-    uint32_t flags1 = bit(KEY_LEFT_CTRL, 0) | bit(KEY_LEFT_ALT, 1) | bit(KEY_PAUSE, 3) | bit(KEY_SCROLL_LOCK, 4) |
-                      bit(KEY_INSERT, 7);
+    uint32_t flags1 =
+        bit(KEY_LEFT_CTRL, 0) | bit(KEY_LEFT_ALT, 1) | bit(KEY_PAUSE, 3) | bit(KEY_SCROLL_LOCK, 4) | bit(KEY_INSERT, 7);
     uint32_t flags2 = bit(KEY_RIGHT_CTRL, 0) | bit(KEY_RIGHT_ALT, 1) | (1u << 4);
     // Whole-byte stores; a program may read them at any time.
     conv_byte(BIOS_SHIFT_FLAGS_0).store(static_cast<uint8_t>(flags0), std::memory_order_relaxed);

@@ -33,7 +33,7 @@ struct ScanCodeBuffer {
     uint8_t bytes[SCAN_CODE_BUFFER_SIZE];
     int32_t start;  // oldest byte
     int32_t count;
-    int32_t last;   // most recently appended byte, -1 before the first
+    int32_t last;  // most recently appended byte, -1 before the first
 };
 
 extern KeyHitQueue input_key_hit_queue;

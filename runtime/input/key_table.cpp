@@ -8,8 +8,7 @@ namespace {
 
 using Table = std::array<KeyCodeRow, KEY_CODE_TABLE_ROWS>;
 
-constexpr void set_row(Table& t, int32_t row, int32_t scan, int32_t plain, int32_t shift, int32_t ctrl,
-                       int32_t alt) {
+constexpr void set_row(Table& t, int32_t row, int32_t scan, int32_t plain, int32_t shift, int32_t ctrl, int32_t alt) {
     t[row] = KeyCodeRow{scan, {plain, shift, ctrl, alt}};
 }
 
@@ -19,13 +18,12 @@ struct PairRow {
 };
 
 constexpr PairRow kPairs[] = {
-    {'1', '!', 2, 0, 0x7800},     {'2', '@', 3, 0x0300, 0x7900}, {'3', '#', 4, 0, 0x7A00},
-    {'4', '$', 5, 0, 0x7B00},     {'5', '%', 6, 0, 0x7C00},      {'6', '^', 7, 30, 0x7D00},
-    {'7', '&', 8, 0, 0x7E00},     {'8', '*', 9, 0, 0x7F00},      {'9', '(', 10, 0, 0x8000},
-    {'0', ')', 11, 0, 0x8100},    {'-', '_', 12, 31, 0x8200},    {'=', '+', 13, 0, 0x8300},
-    {'[', '{', 26, 27, 0x1A00},   {']', '}', 27, 29, 0x1B00},    {';', ':', 39, 0, 0x2700},
-    {'\'', '"', 40, 0, 0x2800},   {'`', '~', 41, 0, 0x2900},     {'\\', '|', 43, 28, 0x2B00},
-    {',', '<', 51, 0, 0x3300},    {'.', '>', 52, 0, 0x3400},     {'/', '?', 53, 0, 0x3500},
+    {'1', '!', 2, 0, 0x7800},   {'2', '@', 3, 0x0300, 0x7900}, {'3', '#', 4, 0, 0x7A00},   {'4', '$', 5, 0, 0x7B00},
+    {'5', '%', 6, 0, 0x7C00},   {'6', '^', 7, 30, 0x7D00},     {'7', '&', 8, 0, 0x7E00},   {'8', '*', 9, 0, 0x7F00},
+    {'9', '(', 10, 0, 0x8000},  {'0', ')', 11, 0, 0x8100},     {'-', '_', 12, 31, 0x8200}, {'=', '+', 13, 0, 0x8300},
+    {'[', '{', 26, 27, 0x1A00}, {']', '}', 27, 29, 0x1B00},    {';', ':', 39, 0, 0x2700},  {'\'', '"', 40, 0, 0x2800},
+    {'`', '~', 41, 0, 0x2900},  {'\\', '|', 43, 28, 0x2B00},   {',', '<', 51, 0, 0x3300},  {'.', '>', 52, 0, 0x3400},
+    {'/', '?', 53, 0, 0x3500},
 };
 
 // Scan codes of the letters A to Z.
@@ -54,7 +52,7 @@ constexpr ExtendedRow kExtended[] = {
 constexpr Table build_table() {
     Table t{};
     // Control and space keys.
-    set_row(t, 8, 14, 8, 8, 127, 0x0E00);    // Backspace
+    set_row(t, 8, 14, 8, 8, 127, 0x0E00);     // Backspace
     set_row(t, 9, 15, 9, 0x0F00, 0x9400, 0);  // Tab
     set_row(t, 13, 28, 13, 13, 10, 0);        // Enter
     set_row(t, 27, 1, 27, 27, 27, 0);         // Esc

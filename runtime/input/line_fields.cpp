@@ -24,7 +24,8 @@ void trimmed(const uint8_t* line, const InputField& f, const uint8_t** text, int
 }
 
 int digit_value(uint8_t c, int base) {
-    int v = c >= '0' && c <= '9' ? c - '0' : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99));
+    int v = c >= '0' && c <= '9' ? c - '0'
+                                 : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99));
     return v < base ? v : -1;
 }
 
@@ -91,7 +92,7 @@ FloatLimits float_limits(uint32_t width) {
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 struct FloatText {
-    std::string text;   // for the C library: "D" exponents as "E", an unfinished exponent left out
+    std::string text;  // for the C library: "D" exponents as "E", an unfinished exponent left out
     bool has_digits = false;
     bool mantissa_nonzero = false;
 };
@@ -262,7 +263,8 @@ void input_store_line(const uint8_t* line, int32_t len, const InputTarget* targe
                 *static_cast<long double*>(t.variable) = std::strtold(text, nullptr);
         } else {
             IntegerText v;
-            if (parse_integer(p, plen, !(t.type & INPUT_TYPE_UNSIGNED), &v)) store_integer(t.variable, width, integer_bits(v));
+            if (parse_integer(p, plen, !(t.type & INPUT_TYPE_UNSIGNED), &v))
+                store_integer(t.variable, width, integer_bits(v));
         }
     }
 }

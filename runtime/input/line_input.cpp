@@ -55,8 +55,8 @@ struct InputState {
     uint8_t line[INPUT_LINE_MAX + 1];
     int32_t len;
     PrintPosition start;
-    PageCopy at_start;     // the page when input started
-    PageCopy clean;        // the page without the drawn cursor
+    PageCopy at_start;  // the page when input started
+    PageCopy clean;     // the page without the drawn cursor
 };
 
 void print_bytes(const uint8_t* bytes, int32_t len) {
@@ -126,11 +126,18 @@ bool edit(InputState& st, uint8_t key) {
         case 8: remove_last(st); break;
         case 9: {
             int32_t spaces = 8 - st.len % 8;
-            while (spaces-- > 0 && append(st, ' ')) {}
+            while (spaces-- > 0 && append(st, ' ')) {
+            }
             break;
         }
         case 7: print_bytes(&key, 1); break;
-        case 10: case 11: case 12: case 28: case 29: case 30: case 31: break;
+        case 10:
+        case 11:
+        case 12:
+        case 28:
+        case 29:
+        case 30:
+        case 31: break;
         default: append(st, key); break;
     }
     return true;

@@ -49,9 +49,8 @@ void rt_keyboard_init() {
             bool held;
             int32_t code;
         } modifiers[] = {
-            {state.left_shift, KEY_LEFT_SHIFT}, {state.right_shift, KEY_RIGHT_SHIFT},
-            {state.left_ctrl, KEY_LEFT_CTRL},   {state.right_ctrl, KEY_RIGHT_CTRL},
-            {state.left_alt, KEY_LEFT_ALT},     {state.right_alt, KEY_RIGHT_ALT},
+            {state.left_shift, KEY_LEFT_SHIFT}, {state.right_shift, KEY_RIGHT_SHIFT}, {state.left_ctrl, KEY_LEFT_CTRL},
+            {state.right_ctrl, KEY_RIGHT_CTRL}, {state.left_alt, KEY_LEFT_ALT},       {state.right_alt, KEY_RIGHT_ALT},
         };
         for (const auto& m : modifiers)
             if (m.held) rt_key_press(m.code);

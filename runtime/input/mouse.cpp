@@ -30,7 +30,8 @@ MouseEvent& append_locked() {
     uint32_t next = (old + 1) & kMask;
     if (next == input_mouse_queue.read) input_mouse_queue.read = (input_mouse_queue.read + 1) & kMask;
     MouseEvent& r = input_mouse_queue.records[next];
-    r = MouseEvent{input_mouse_queue.records[old].x, input_mouse_queue.records[old].y, input_mouse_queue.records[old].buttons, 0, 0};
+    r = MouseEvent{input_mouse_queue.records[old].x, input_mouse_queue.records[old].y,
+                   input_mouse_queue.records[old].buttons, 0, 0};
     input_mouse_queue.write = next;
     return r;
 }
@@ -151,8 +152,7 @@ int32_t rt_mouse_move_y() {
     return current_locked().move_y;
 }
 
-void rt_mouse_set_mapping(float offset_x, float offset_y, float scale_x, float scale_y, int32_t max_x,
-                          int32_t max_y) {
+void rt_mouse_set_mapping(float offset_x, float offset_y, float scale_x, float scale_y, int32_t max_x, int32_t max_y) {
     std::lock_guard<std::mutex> lock(mouse_mutex);
     mapping = MouseMapping{offset_x, offset_y, scale_x, scale_y, max_x, max_y};
 }

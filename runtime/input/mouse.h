@@ -4,7 +4,7 @@
 
 struct MouseEvent {
     int16_t x, y;
-    uint32_t buttons;   // bit 0 left, 1 middle, 2 right, 3 wheel away, 4 wheel toward
+    uint32_t buttons;  // bit 0 left, 1 middle, 2 right, 3 wheel away, 4 wheel toward
     int16_t move_x, move_y;
 };
 
@@ -50,8 +50,7 @@ int32_t rt_mouse_move_y();
 // The mapping from window pixels to frame pixels, recorded by the display
 // callback on each presentation: frame = (window - offset) * scale, clamped
 // to 0..max (no clamp while max is negative). Identity until first set.
-void rt_mouse_set_mapping(float offset_x, float offset_y, float scale_x, float scale_y, int32_t max_x,
-                          int32_t max_y);
+void rt_mouse_set_mapping(float offset_x, float offset_y, float scale_x, float scale_y, int32_t max_x, int32_t max_y);
 
 // A copy of record i (taken under the queue's lock), for readers and tests.
 MouseEvent mouse_record(uint32_t index);

@@ -16,8 +16,8 @@ constexpr int32_t kFontHandles = 49;  // handles 0 to 48; 32 and up are loaded f
 // The built-in code page 437 fonts: 8x8, 8x14, 8x16 and their double-width
 // forms for 40-column text screens. All are monospace.
 constexpr BuiltinFont kBuiltinFonts[6] = {
-    {8, 8, 8, rt_font_glyphs_8x8, 64},           {14, 14, 8, rt_font_glyphs_8x16 + 8, 128},
-    {16, 16, 8, rt_font_glyphs_8x16, 128},       {9, 8, 16, rt_font_glyphs_8x8, 64},
+    {8, 8, 8, rt_font_glyphs_8x8, 64},          {14, 14, 8, rt_font_glyphs_8x16 + 8, 128},
+    {16, 16, 8, rt_font_glyphs_8x16, 128},      {9, 8, 16, rt_font_glyphs_8x8, 64},
     {15, 14, 16, rt_font_glyphs_8x16 + 8, 128}, {17, 16, 16, rt_font_glyphs_8x16, 128}};
 
 enum class FontColumn { Height, Width, Options };
@@ -56,15 +56,14 @@ uint32_t ega_colour(int i) {
 // wheel over five levels a < b < c < d < e.
 void fill_hue_groups(uint32_t* out) {
     static constexpr int kLevelSets[9][5] = {
-        {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-        {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-        {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
+        {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63}, {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28},
+        {20, 22, 24, 26, 28}, {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
     };
     int n = 32;
     for (const auto& set : kLevelSets) {
         const int a = set[0], e = set[4];
-        const int up[4] = {set[0], set[1], set[2], set[3]};    // a, b, c, d
-        const int down[4] = {set[4], set[3], set[2], set[1]};  // e, d, c, b
+        const int up[4] = {set[0], set[1], set[2], set[3]};                // a, b, c, d
+        const int down[4] = {set[4], set[3], set[2], set[1]};              // e, d, c, b
         for (int k = 0; k < 4; ++k) out[n++] = rgb_levels(up[k], a, e);    // red rises under blue
         for (int k = 0; k < 4; ++k) out[n++] = rgb_levels(e, a, down[k]);  // blue falls
         for (int k = 0; k < 4; ++k) out[n++] = rgb_levels(e, up[k], a);    // green rises

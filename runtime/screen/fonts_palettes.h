@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct FontTable {
-    int32_t count;       // handles 0 .. count - 1
+    int32_t count;  // handles 0 .. count - 1
     int32_t* font_height;
     int32_t* font_width;
     int32_t* font_options;
@@ -39,7 +39,6 @@ const BuiltinFont& font_design_for_height(int32_t cell_height);
 // The lowest pixel line of the text cursor in a cell of this height: the
 // 16-pixel cell keeps its last line free.
 inline int32_t font_cursor_bottom_line(int32_t cell_height) { return cell_height == 16 ? 14 : cell_height - 1; }
-
 
 // Start-up: fill the font table and copy the glyphs and colour tables into place.
 void fonts_palettes_init();

@@ -19,9 +19,9 @@ struct ModeParams {
 };
 
 constexpr ModeParams kModes[] = {
-    {0, 2, 16, 7, 16},   {1, 1, 2, 3, 8},     {2, 1, 1, 1, 8},     {7, 1, 4, 15, 8},
-    {8, 1, 4, 15, 8},    {9, 1, 4, 15, 14},   {10, 1, 2, 3, 14},   {11, 1, 1, 1, 16},
-    {12, 1, 4, 15, 16},  {13, 1, 8, 15, 8},   {256, 1, 8, 15, 16}, {32, 4, 32, 0xFFFFFFFFu, 16},
+    {0, 2, 16, 7, 16},  {1, 1, 2, 3, 8},   {2, 1, 1, 1, 8},     {7, 1, 4, 15, 8},
+    {8, 1, 4, 15, 8},   {9, 1, 4, 15, 14}, {10, 1, 2, 3, 14},   {11, 1, 1, 1, 16},
+    {12, 1, 4, 15, 16}, {13, 1, 8, 15, 8}, {256, 1, 8, 15, 16}, {32, 4, 32, 0xFFFFFFFFu, 16},
 };
 
 const ModeParams* mode_params(int32_t mode) {
@@ -113,15 +113,17 @@ void img_reset_palette(ScreenImage* image) {
     uint32_t* p = image->palette;
     if (image->mode == 32 || !p) return;
     switch (image->mode) {
-        case 0: case 7: case 8: case 12:
-            std::copy(rt_palette_256, rt_palette_256 + 16, p);
-            break;
+        case 0:
+        case 7:
+        case 8:
+        case 12: std::copy(rt_palette_256, rt_palette_256 + 16, p); break;
         case 1: {
             const int entries[4] = {0, 3, 5, 7};
             for (int i = 0; i < 4; ++i) p[i] = rt_palette_256[entries[i]];
             break;
         }
-        case 2: case 11:
+        case 2:
+        case 11:
             p[0] = rt_palette_256[0];
             p[1] = rt_palette_256[15];
             break;
@@ -156,8 +158,10 @@ void img_reset_colours() {
     image->bg_colour = 0;
     switch (image->mode) {
         case 0: image->fg_colour = 7; break;
-        case 1: case 10: image->fg_colour = 3; break;
-        case 2: case 11: image->fg_colour = 1; break;
+        case 1:
+        case 10: image->fg_colour = 3; break;
+        case 2:
+        case 11: image->fg_colour = 1; break;
         case 32:
             image->fg_colour = 0xFFFFFFFFu;
             image->bg_colour = kBlack32;

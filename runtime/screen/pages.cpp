@@ -40,9 +40,7 @@ bool pages_reserve(int64_t count) {
     return true;
 }
 
-int32_t page_index(int32_t page) {
-    return (page >= 0 && page < rt_pages.count) ? rt_pages.entries[page] : 0;
-}
+int32_t page_index(int32_t page) { return (page >= 0 && page < rt_pages.count) ? rt_pages.entries[page] : 0; }
 
 // The record of an image index; null for 0, which names no page.
 ScreenImage* record(int32_t index) { return index ? img_get(index) : nullptr; }
@@ -343,8 +341,7 @@ void screen_apply_active(int32_t active) {
         if (active != rt_pages.active_page_number && !w->is_text && previous) {
             auto* from = reinterpret_cast<const uint8_t*>(&previous->view_x1);
             auto* to = reinterpret_cast<uint8_t*>(&w->view_x1);
-            std::memmove(to, from,
-                         offsetof(ScreenImage, draw_scale) + sizeof(double) - offsetof(ScreenImage, view_x1));
+            std::memmove(to, from, offsetof(ScreenImage, draw_scale) + sizeof(double) - offsetof(ScreenImage, view_x1));
         }
     }
     if (index) rt_pages.active_page_number = active;
@@ -442,8 +439,8 @@ void rt_pcopy(int32_t from, int32_t to) {
 void rt_width(int32_t columns, int32_t rows) {
     if (rt_error_pending()) return;
     const ScreenImage* first = record(rt_pages.entries[0]);
-    bool size_ok = (columns == 40 || columns == 80) &&
-                   (rows == 25 || rows == 30 || rows == 43 || rows == 50 || rows == 60);
+    bool size_ok =
+        (columns == 40 || columns == 80) && (rows == 25 || rows == 30 || rows == 43 || rows == 50 || rows == 60);
     if (!size_ok || !first || !first->is_text || rt_pages.page0_is_user_image) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;

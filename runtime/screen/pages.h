@@ -6,9 +6,9 @@
 #include "runtime/screen/screen_image.h"
 
 struct PageList {
-    int32_t* entries;          // image index per page number, 0 = not created
+    int32_t* entries;  // image index per page number, 0 = not created
     int32_t count;
-    int32_t display_page;      // image indices of the three roles
+    int32_t display_page;  // image indices of the three roles
     int32_t write_page;
     int32_t source_page;
     std::atomic<ScreenImage*> display;  // read by the frame composer on another thread

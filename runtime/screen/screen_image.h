@@ -53,14 +53,14 @@ struct ScreenImage {
     uint8_t wrap_pending;         // WRAP_*: the last column was filled and the line end deferred
     uint8_t print_mode;           // PRINT_MODE_*: which glyph pixels text stores into pixels
     int32_t view_x1, view_y1, view_x2, view_y2;  // graphics viewport in pixels, inclusive
-    int32_t view_dx, view_dy;     // origin of graphics coordinates inside the viewport
-    float gfx_x, gfx_y;           // last graphics point, the image's centre by default
-    uint8_t view_state;           // VIEW_NONE, VIEW_VIEWPORT or VIEW_LOGICAL_WINDOW
-    float win_scale_x, win_scale_y;    // logical-window scale, 1.0 by default
-    float win_offset_x, win_offset_y;  // logical-window offset, 0 by default
-    float win_x1, win_y1, win_x2, win_y2;  // logical-window bounds, 0, 0, width - 1, height - 1 by default
-    double draw_angle;            // turtle-graphics angle, 0.0 by default
-    double draw_scale;            // turtle-graphics scale, 1.0 by default
+    int32_t view_dx, view_dy;                    // origin of graphics coordinates inside the viewport
+    float gfx_x, gfx_y;                          // last graphics point, the image's centre by default
+    uint8_t view_state;                          // VIEW_NONE, VIEW_VIEWPORT or VIEW_LOGICAL_WINDOW
+    float win_scale_x, win_scale_y;              // logical-window scale, 1.0 by default
+    float win_offset_x, win_offset_y;            // logical-window offset, 0 by default
+    float win_x1, win_y1, win_x2, win_y2;        // logical-window bounds, 0, 0, width - 1, height - 1 by default
+    double draw_angle;                           // turtle-graphics angle, 0.0 by default
+    double draw_scale;                           // turtle-graphics scale, 1.0 by default
 };
 
 constexpr uint32_t IMG_OWNS_PALETTE = 1u << 0;

@@ -68,8 +68,11 @@ struct ColourLimits {
 bool colour_limits(uint32_t mode, ColourLimits* limits) {
     switch (mode) {
         case 0: *limits = {31, 15, true}; return true;
-        case 7: case 8: case 12: *limits = {15, 15, false}; return true;
-        case 13: case 256: *limits = {255, 255, false}; return true;
+        case 7:
+        case 8:
+        case 12: *limits = {15, 15, false}; return true;
+        case 13:
+        case 256: *limits = {255, 255, false}; return true;
         case 11: *limits = {1, 1, false}; return true;
         case 32: *limits = {0xFFFFFFFFu, 0xFFFFFFFFu, false}; return true;
         case 9: *limits = {15, 63, false}; return true;
@@ -161,11 +164,17 @@ void rt_color(uint32_t fg, uint32_t bg, uint32_t border, int32_t flags) {
             if (fg_given) w->fg_colour = fg;
             if (bg_given) w->bg_colour = bg & 7;
             break;
-        case 12: case 13: case 256: case 11: case 32:
+        case 12:
+        case 13:
+        case 256:
+        case 11:
+        case 32:
             if (fg_given) w->fg_colour = fg;
             if (bg_given) w->bg_colour = bg;
             break;
-        case 7: case 8: case 2:
+        case 7:
+        case 8:
+        case 2:
             if (fg_given) w->fg_colour = fg;
             if (bg_given && palette) palette[0] = rt_palette_256[bg];
             break;
@@ -186,8 +195,7 @@ void rt_color(uint32_t fg, uint32_t bg, uint32_t border, int32_t flags) {
                 for (int i = 0; i < 3; ++i) palette[1 + i] = rt_palette_256[first + 2 * i];
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

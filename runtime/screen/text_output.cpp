@@ -67,8 +67,7 @@ void draw_glyph_fast(ScreenImage* w, const uint8_t* glyph, int32_t rows, int64_t
                 std::memcpy(dst, &out, 8);
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -235,20 +234,14 @@ bool put_and_advance(ScreenImage* w, uint32_t code, bool last, int32_t line_end)
 void control_char(ScreenImage* w, uint32_t code) {
     const int32_t columns = img_text_columns(w);
     switch (code) {
-        case 7:
-            plat_sleep_ms(kBellMs);
-            break;
+        case 7: plat_sleep_ms(kBellMs); break;
         case 10:
-        case 13:
-            text_newline();
-            break;
+        case 13: text_newline(); break;
         case 11:
             w->cursor_col = 1;
             w->cursor_row = w->view_top;
             break;
-        case 12:
-            rt_cls(0, 0, 0);
-            break;
+        case 12: rt_cls(0, 0, 0); break;
         case 28:
             if (w->cursor_row >= w->view_bottom && w->cursor_col >= columns) break;
             if (++w->cursor_col > columns) {
@@ -269,17 +262,16 @@ void control_char(ScreenImage* w, uint32_t code) {
         case 31:
             if (w->view_top <= w->cursor_row && w->cursor_row < w->view_bottom) ++w->cursor_row;
             break;
-        default:
-            break;
+        default: break;
     }
     text_clamp_cursor(w);
 }
 
-
 void print_to_console(RtString* s, int32_t line_end) {
     if (s && s->len > 0) {
         const void* zero = std::memchr(s->data, 0, static_cast<size_t>(s->len));
-        size_t n = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - s->data) : static_cast<size_t>(s->len);
+        size_t n =
+            zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - s->data) : static_cast<size_t>(s->len);
         std::fwrite(s->data, 1, n, stdout);
     }
     if (line_end) {

@@ -28,4 +28,3 @@ void text_set_print_position(ScreenImage* page, PrintPosition at);
 
 // Shows (1) or hides (0) the cursor of a text page; returns the setting before.
 uint8_t text_set_cursor_visible(ScreenImage* page, uint8_t visible);
-

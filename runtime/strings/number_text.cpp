@@ -36,10 +36,10 @@ int scientific(char* buf, size_t size, double value, int mantissa_digits) {
 }
 
 struct FloatStyle {
-    int digits;           // significant digits of the first conversion
-    int fixed_max_exp;    // fixed notation while the exponent is at most this
-    int fixed_min_gap;    // ... and exponent - digits is at least this
-    char letter;          // exponent letter of scientific notation
+    int digits;         // significant digits of the first conversion
+    int fixed_max_exp;  // fixed notation while the exponent is at most this
+    int fixed_min_gap;  // ... and exponent - digits is at least this
+    char letter;        // exponent letter of scientific notation
 };
 
 // The shared post-processing of single and double: buf holds a normalised

@@ -64,10 +64,10 @@ struct Field {
     bool point = false;
     bool trailing_plus = false;
     bool trailing_minus = false;
-    int32_t positions = 0;   // integer positions
-    int32_t fraction = 0;    // fraction digits
-    int32_t exponent = 0;    // exponent digits: 0, 2 or 3
-    int32_t end = 0;         // one past the field's last character
+    int32_t positions = 0;  // integer positions
+    int32_t fraction = 0;   // fraction digits
+    int32_t exponent = 0;   // exponent digits: 0, 2 or 3
+    int32_t end = 0;        // one past the field's last character
 };
 
 bool run_of(const uint8_t* f, int32_t length, int32_t at, char c, int32_t n) {

@@ -5,17 +5,17 @@
 #include <cstdint>
 
 struct RtString {
-    uint8_t* data;                  // first byte of the value
-    int32_t len;                    // length in bytes
-    uint8_t in_data_block;          // bytes live in DataBlock
-    uint8_t* dos_descriptor;        // its 4-byte DosDescriptor inside DataBlock, or null
-    uint16_t dos_descriptor_offset; // offset of that record from DataBlock's start
-    int32_t space_index;            // position in the list of its string space
-    uint8_t is_temp;                // on the temporary list
-    int32_t temp_index;             // position in the temporary list, 0 = none
-    uint8_t is_fixed;               // wraps caller-owned fixed-length storage
-    uint8_t is_literal;             // wraps read-only bytes it does not own
-    void* field_binding;            // record-field binding of the file subsystem
+    uint8_t* data;                   // first byte of the value
+    int32_t len;                     // length in bytes
+    uint8_t in_data_block;           // bytes live in DataBlock
+    uint8_t* dos_descriptor;         // its 4-byte DosDescriptor inside DataBlock, or null
+    uint16_t dos_descriptor_offset;  // offset of that record from DataBlock's start
+    int32_t space_index;             // position in the list of its string space
+    uint8_t is_temp;                 // on the temporary list
+    int32_t temp_index;              // position in the temporary list, 0 = none
+    uint8_t is_fixed;                // wraps caller-owned fixed-length storage
+    uint8_t is_literal;              // wraps read-only bytes it does not own
+    void* field_binding;             // record-field binding of the file subsystem
 };
 
 // Start-up: the descriptor pool, the lists and the main space exist from static

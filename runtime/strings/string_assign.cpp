@@ -8,9 +8,7 @@
 
 namespace {
 
-uint64_t used_of(const RtString* s) {
-    return s->in_data_block ? rts_dblock.used : rts_main.used;
-}
+uint64_t used_of(const RtString* s) { return s->in_data_block ? rts_dblock.used : rts_main.used; }
 
 void set_used(const RtString* s, uint64_t used) {
     if (s->in_data_block) {

@@ -68,7 +68,6 @@ int32_t truth(bool b) { return b ? -1 : 0; }
 // Bytes a fixed-field copy may write: literal text is read-only.
 bool writable(const RtString* s) { return !s->is_literal && s->len > 0; }
 
-
 }  // namespace
 
 RtString* rts_copy_part(RtString* s, int32_t offset, int32_t count) {

@@ -76,8 +76,8 @@ void pack_list(StringList& list, ErrorCode grow_error) {
     if (static_cast<int64_t>(w) * 2 < list.capacity) return;
     if (list.capacity > 0x3FFFFFFF) rts_out_of_memory(grow_error);
     int32_t capacity = list.capacity * 2;
-    auto* grown = static_cast<RtString**>(
-        std::realloc(list.entries, (static_cast<size_t>(capacity) + 1) * sizeof(RtString*)));
+    auto* grown =
+        static_cast<RtString**>(std::realloc(list.entries, (static_cast<size_t>(capacity) + 1) * sizeof(RtString*)));
     if (!grown) rts_out_of_memory(grow_error);
     list.entries = grown;
     list.capacity = capacity;
@@ -105,12 +105,8 @@ const DataBlockSpace& rts_data_block() { return rts_dblock; }
 const TempList& rts_temp_list() { return rts_temps; }
 const DescriptorPool& rts_descriptor_pool() { return rts_pool; }
 
-uint16_t rts_dos_length(const uint8_t* record) {
-    return static_cast<uint16_t>(record[0] | (record[1] << 8));
-}
-uint16_t rts_dos_offset(const uint8_t* record) {
-    return static_cast<uint16_t>(record[2] | (record[3] << 8));
-}
+uint16_t rts_dos_length(const uint8_t* record) { return static_cast<uint16_t>(record[0] | (record[1] << 8)); }
+uint16_t rts_dos_offset(const uint8_t* record) { return static_cast<uint16_t>(record[2] | (record[3] << 8)); }
 
 // ---- descriptor pool -------------------------------------------------------
 

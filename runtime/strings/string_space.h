@@ -46,10 +46,10 @@ struct TempList {
 constexpr uint32_t DESCRIPTOR_BLOCK_SIZE = 65536;
 
 struct DescriptorPool {
-    RtString* block;         // the block new descriptors are carved from
-    uint32_t block_used;     // descriptors of that block handed out
-    uint32_t blocks;         // blocks allocated so far
-    RtString** free_stack;   // freed descriptors, reused first
+    RtString* block;        // the block new descriptors are carved from
+    uint32_t block_used;    // descriptors of that block handed out
+    uint32_t blocks;        // blocks allocated so far
+    RtString** free_stack;  // freed descriptors, reused first
     uint32_t free_count;
     uint32_t free_capacity;
 };

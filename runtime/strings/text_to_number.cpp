@@ -69,7 +69,7 @@ long double rts_val(RtString* text) {
     bool negative = false;
     bool exponent_negative = false;
     char digits[MAX_DIGITS];
-    int count = 0;             // significant digits kept
+    int count = 0;               // significant digits kept
     int64_t integer_digits = 0;  // significant digits before the point (may exceed what is kept)
     int64_t point_zeros = 0;     // zeros between the point and the first significant digit
     bool fraction_significant = false;

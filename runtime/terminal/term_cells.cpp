@@ -145,9 +145,12 @@ TermCell term_decode_cell(const uint32_t* pixels, int32_t stride, int32_t cell_h
         int32_t lit_count_a = 0;
         for (int32_t y = 0; y < cell_height; ++y) lit_count_a += __builtin_popcount(lit_a.rows[y]);
         bool take_a;
-        if (ascii_a != ascii_b) take_a = ascii_a;
-        else if (lit_count_a * 2 != cell_height * 8) take_a = lit_count_a * 2 < cell_height * 8;
-        else take_a = ga->second < gb->second;
+        if (ascii_a != ascii_b)
+            take_a = ascii_a;
+        else if (lit_count_a * 2 != cell_height * 8)
+            take_a = lit_count_a * 2 < cell_height * 8;
+        else
+            take_a = ga->second < gb->second;
         return take_a ? text_cell(ga->second, a, b) : text_cell(gb->second, b, a);
     }
     return found_a ? text_cell(ga->second, a, b) : text_cell(gb->second, b, a);
@@ -157,8 +160,8 @@ bool term_decode_frame(TermGrid& grid, const FrameView& view) {
     const int32_t width = view.width, height = view.height;
     const int32_t cell_height = term_cell_height(height);
     const int32_t columns = width / 8, rows = height / cell_height;
-    const bool resized = columns != grid.columns || rows != grid.rows || width != grid.width ||
-                         height != grid.height || cell_height != grid.cell_height;
+    const bool resized = columns != grid.columns || rows != grid.rows || width != grid.width || height != grid.height ||
+                         cell_height != grid.cell_height;
     if (resized) {
         grid.columns = columns;
         grid.rows = rows;
@@ -169,7 +172,8 @@ bool term_decode_frame(TermGrid& grid, const FrameView& view) {
     }
     for (int32_t r = 0; r < rows; ++r) {
         bool changed = resized;
-        for (int32_t y = r * cell_height; !changed && y < (r + 1) * cell_height; ++y) changed = frame_row_changed(view, y);
+        for (int32_t y = r * cell_height; !changed && y < (r + 1) * cell_height; ++y)
+            changed = frame_row_changed(view, y);
         if (!changed) continue;
         for (int32_t c = 0; c < columns; ++c) {
             const uint32_t* cell = view.pixels + size_t(r) * cell_height * width + size_t(c) * 8;

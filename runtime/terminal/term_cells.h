@@ -11,13 +11,13 @@
 #include "runtime/display/frame_taking.h"
 
 constexpr uint32_t TERM_PICTURE_CHAR = 0x2580;  // upper half block
-constexpr uint32_t TERM_BLANK_FG = 0xAAAAAA;     // foreground given to spaces
+constexpr uint32_t TERM_BLANK_FG = 0xAAAAAA;    // foreground given to spaces
 
 struct TermCell {
-    uint32_t ch = ' ';           // Unicode code point
-    uint32_t fg = TERM_BLANK_FG; // 0xRRGGBB
-    uint32_t bg = 0;             // 0xRRGGBB
-    uint8_t cp437 = ' ';         // the console character (0xDF for a picture)
+    uint32_t ch = ' ';            // Unicode code point
+    uint32_t fg = TERM_BLANK_FG;  // 0xRRGGBB
+    uint32_t bg = 0;              // 0xRRGGBB
+    uint8_t cp437 = ' ';          // the console character (0xDF for a picture)
     bool picture = false;
     bool operator==(const TermCell& o) const { return ch == o.ch && fg == o.fg && bg == o.bg; }
 };
@@ -27,7 +27,7 @@ struct TermCell {
 struct TermGrid {
     int32_t columns = 0, rows = 0, cell_height = 0;
     int32_t width = 0, height = 0;
-    std::vector<TermCell> cells;     // row-major
+    std::vector<TermCell> cells;  // row-major
 };
 
 // The glyph height of a frame's cells: 16 for heights divisible by 16 (the

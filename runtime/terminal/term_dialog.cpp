@@ -14,8 +14,10 @@ constexpr int32_t MIN_INNER_WIDTH = 28;
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines(1);
     for (char c : text) {
-        if (c == '\n') lines.emplace_back();
-        else if (c != '\r') lines.back() += c;
+        if (c == '\n')
+            lines.emplace_back();
+        else if (c != '\r')
+            lines.back() += c;
     }
     return lines;
 }
@@ -60,12 +62,18 @@ void term_dialog_draw(const TermDialog& d, std::vector<TermCell>& cells, int32_t
             uint8_t ch = ' ';
             const bool top_edge = r == 0, bottom_edge = r == height - 1;
             const bool left_edge = c == 0, right_edge = c == inner + 1;
-            if (top_edge && left_edge) ch = 0xC9;
-            else if (top_edge && right_edge) ch = 0xBB;
-            else if (bottom_edge && left_edge) ch = 0xC8;
-            else if (bottom_edge && right_edge) ch = 0xBC;
-            else if (top_edge || bottom_edge) ch = 0xCD;
-            else if (left_edge || right_edge) ch = 0xBA;
+            if (top_edge && left_edge)
+                ch = 0xC9;
+            else if (top_edge && right_edge)
+                ch = 0xBB;
+            else if (bottom_edge && left_edge)
+                ch = 0xC8;
+            else if (bottom_edge && right_edge)
+                ch = 0xBC;
+            else if (top_edge || bottom_edge)
+                ch = 0xCD;
+            else if (left_edge || right_edge)
+                ch = 0xBA;
             p.put(top + r, left + c, ch, BOX_FG, BOX_BG);
         }
     }
@@ -90,17 +98,22 @@ void term_dialog_draw(const TermDialog& d, std::vector<TermCell>& cells, int32_t
 
 PlatMsgBoxResult term_dialog_key(TermDialog& d, const TermKey& key) {
     const bool yes_no = d.buttons == PLAT_MB_YES_NO;
-    const PlatMsgBoxResult focused_answer =
-        !yes_no ? PLAT_MB_RESULT_OK : d.focused == 0 ? PLAT_MB_RESULT_YES : PLAT_MB_RESULT_NO;
+    const PlatMsgBoxResult focused_answer = !yes_no          ? PLAT_MB_RESULT_OK
+                                            : d.focused == 0 ? PLAT_MB_RESULT_YES
+                                                             : PLAT_MB_RESULT_NO;
     // Characters typed with Ctrl (control codes) answer nothing.
     if (key.code <= 0xFF && !(key.modifiers & KEY_MOD_CTRL)) {
         switch (key.code) {
             case KEY_CHAR_ENTER:
             case ' ': return focused_answer;
             case KEY_CHAR_ESCAPE: return yes_no ? PLAT_MB_RESULT_NO : PLAT_MB_RESULT_OK;
-            case KEY_CHAR_TAB: if (yes_no) d.focused ^= 1; return PLAT_MB_FAILED;
-            case 'y': case 'Y': return yes_no ? PLAT_MB_RESULT_YES : PLAT_MB_FAILED;
-            case 'n': case 'N': return yes_no ? PLAT_MB_RESULT_NO : PLAT_MB_FAILED;
+            case KEY_CHAR_TAB:
+                if (yes_no) d.focused ^= 1;
+                return PLAT_MB_FAILED;
+            case 'y':
+            case 'Y': return yes_no ? PLAT_MB_RESULT_YES : PLAT_MB_FAILED;
+            case 'n':
+            case 'N': return yes_no ? PLAT_MB_RESULT_NO : PLAT_MB_FAILED;
             default: return PLAT_MB_FAILED;
         }
     }

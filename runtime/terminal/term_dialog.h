@@ -10,9 +10,9 @@
 
 struct TermDialog {
     std::string caption;
-    std::string text;                     // line feeds start new lines
+    std::string text;  // line feeds start new lines
     PlatMsgBoxButtons buttons = PLAT_MB_OK;
-    int32_t focused = 0;                  // 0: Yes or OK, 1: No
+    int32_t focused = 0;  // 0: Yes or OK, 1: No
 };
 
 // Draw the box into the cells (columns x rows), centred.

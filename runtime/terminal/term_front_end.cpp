@@ -47,22 +47,22 @@ TermCaps caps;
 // A message box asked for by another thread, answered by the display thread.
 std::mutex dialog_mutex;
 TermDialog dialog;
-bool dialog_open = false;                         // guarded by dialog_mutex
+bool dialog_open = false;                            // guarded by dialog_mutex
 std::atomic<int32_t> dialog_answer{PLAT_MB_FAILED};  // set when the box closes
-std::atomic<int> dialog_request{0};               // 1: a box waits to be shown, 2: shown
+std::atomic<int> dialog_request{0};                  // 1: a box waits to be shown, 2: shown
 
 struct Loop {
     TermGrid grid;
     TermScreen screen;
     TermKeyDecoder decoder;
     FramePresenter presenter;
-    int64_t escape_since = -1;     // when the decoder began to wait, -1 when not
+    int64_t escape_since = -1;  // when the decoder began to wait, -1 when not
     int32_t term_columns = 0, term_rows = 0;
     int64_t size_asked_at = 0;
     bool too_small = false;
-    bool redraw = true;            // the terminal's contents are not the frame's
+    bool redraw = true;  // the terminal's contents are not the frame's
     bool dialog_shown = false;
-    bool changed = false;          // a frame came that is not written yet
+    bool changed = false;            // a frame came that is not written yet
     std::vector<TermCell> composed;  // the frame's cells with the box over them
 };
 
@@ -338,13 +338,9 @@ void term_resize_mode(int32_t, int32_t) {}
 }  // namespace
 
 const RtFrontEnd rt_term_front_end = {
-    term_open,
-    "tolmerand-term: standard input and output must be a terminal\n",
-    term_message_box,
-    term_key_state,
-    term_run,
-    term_set_title,
-    term_show,
-    term_fullscreen,
+    term_open,        "tolmerand-term: standard input and output must be a terminal\n",
+    term_message_box, term_key_state,
+    term_run,         term_set_title,
+    term_show,        term_fullscreen,
     term_resize_mode,
 };

@@ -69,10 +69,14 @@ bool control_or_char(uint8_t b, int32_t extra_mods, TermKey* key) {
 int utf8_length(const uint8_t* p, size_t n, uint32_t* cp) {
     int len;
     uint32_t v;
-    if ((p[0] & 0xE0) == 0xC0) len = 2, v = p[0] & 0x1F;
-    else if ((p[0] & 0xF0) == 0xE0) len = 3, v = p[0] & 0x0F;
-    else if ((p[0] & 0xF8) == 0xF0) len = 4, v = p[0] & 0x07;
-    else return -1;
+    if ((p[0] & 0xE0) == 0xC0)
+        len = 2, v = p[0] & 0x1F;
+    else if ((p[0] & 0xF0) == 0xE0)
+        len = 3, v = p[0] & 0x0F;
+    else if ((p[0] & 0xF8) == 0xF0)
+        len = 4, v = p[0] & 0x07;
+    else
+        return -1;
     for (int i = 1; i < len; ++i) {
         if (size_t(i) >= n) return 0;
         if ((p[i] & 0xC0) != 0x80) return -1;
@@ -85,14 +89,25 @@ int utf8_length(const uint8_t* p, size_t n, uint32_t* cp) {
 // The key of "CSI n ~".
 int32_t tilde_key(int32_t n) {
     switch (n) {
-        case 1: case 7: return KEY_HOME;
+        case 1:
+        case 7: return KEY_HOME;
         case 2: return KEY_INSERT;
-        case 4: case 8: return KEY_END;
+        case 4:
+        case 8: return KEY_END;
         case 5: return KEY_PAGE_UP;
         case 6: return KEY_PAGE_DOWN;
-        case 11: case 12: case 13: case 14: case 15: return function_key(1 + (n - 11));
-        case 17: case 18: case 19: case 20: case 21: return function_key(6 + (n - 17));
-        case 23: case 24: return function_key(11 + (n - 23));
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return function_key(1 + (n - 11));
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return function_key(6 + (n - 17));
+        case 23:
+        case 24: return function_key(11 + (n - 23));
         default: return 0;
     }
 }
@@ -107,7 +122,10 @@ bool letter_key(uint8_t final, TermKey* key) {
         case 'D': *key = special_key(KEY_LEFT); return true;
         case 'H': *key = special_key(KEY_HOME); return true;
         case 'F': *key = special_key(KEY_END); return true;
-        case 'P': case 'Q': case 'R': case 'S': *key = special_key(function_key(1 + (final - 'P'))); return true;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S': *key = special_key(function_key(1 + (final - 'P'))); return true;
         case 'M': *key = char_key(KEY_CHAR_ENTER); return true;
         default: return false;
     }
@@ -158,8 +176,10 @@ Parse parse_escape(const uint8_t* p, size_t n, size_t* used, TermKey* key) {
             } else if (b >= '0' && b <= '9') {
                 if (!no_key && params[count - 1] <= 9999) params[count - 1] = params[count - 1] * 10 + (b - '0');
             } else if (b == ';') {
-                if (count < 4) ++count;
-                else no_key = true;
+                if (count < 4)
+                    ++count;
+                else
+                    no_key = true;
             } else if (b >= 0x30 && b <= 0x3F) {
                 no_key = true;
             } else {

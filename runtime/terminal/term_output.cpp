@@ -9,7 +9,7 @@
 namespace {
 
 std::mutex output_mutex;
-std::string queued;   // guarded by output_mutex
+std::string queued;  // guarded by output_mutex
 size_t queued_from = 0;
 std::atomic<int> gone{0};
 std::atomic<int> pending{0};

@@ -115,8 +115,8 @@ void term_screen_invalidate(TermScreen& screen) {
 }
 
 void term_render(TermScreen& s, const TermCell* cells, int32_t columns, int32_t rows, std::string& out) {
-    const bool full = !s.valid || s.columns != columns || s.rows != rows || s.shown_top != s.top ||
-                      s.shown_left != s.left;
+    const bool full =
+        !s.valid || s.columns != columns || s.rows != rows || s.shown_top != s.top || s.shown_left != s.left;
     if (full) {
         // Cleared in black (the erase takes the background in force), so
         // black spaces need not be written.
@@ -153,8 +153,10 @@ void term_render(TermScreen& s, const TermCell* cells, int32_t columns, int32_t 
             move_cursor(s, r, c, out);
             // A space keeps whatever foreground is in force.
             set_colours(s, cell.ch == ' ' && s.colours_known ? s.fg : cell.fg, cell.bg, out);
-            if (s.caps->ascii) out += term_cp437_ascii(cell.cp437);
-            else term_append_utf8(out, cell.ch);
+            if (s.caps->ascii)
+                out += term_cp437_ascii(cell.cp437);
+            else
+                term_append_utf8(out, cell.ch);
             s.shown[i] = cell;
             if (c + 1 >= columns || (!s.caps->ascii && width_uncertain(cell.ch)))
                 s.cursor_row = s.cursor_col = -1;  // the last column leaves the cursor in doubt

@@ -33,14 +33,14 @@ TermColourDepth term_colour_depth(const char* colorterm);
 struct TermScreen {
     int32_t columns = 0, rows = 0;
     std::vector<TermCell> shown;
-    bool valid = false;          // false: the terminal's contents are unknown
-    int32_t cursor_row = -1;     // 0-based, -1 unknown
+    bool valid = false;       // false: the terminal's contents are unknown
+    int32_t cursor_row = -1;  // 0-based, -1 unknown
     int32_t cursor_col = -1;
     bool colours_known = false;
-    uint32_t fg = 0, bg = 0;     // the colours in force when known
+    uint32_t fg = 0, bg = 0;  // the colours in force when known
     TermColourDepth depth = TERM_COLOURS_16;
     const TermCaps* caps = &term_caps_builtin();
-    int32_t top = 0, left = 0;   // where the cells' top left corner is put on the terminal
+    int32_t top = 0, left = 0;  // where the cells' top left corner is put on the terminal
     int32_t shown_top = 0, shown_left = 0;
 };
 

@@ -151,13 +151,5 @@ void web_resize_mode(int32_t, int32_t) {}
 }  // namespace
 
 const RtFrontEnd rt_web_front_end = {
-    web_open,
-    "",
-    web_message_box,
-    web_key_state,
-    web_run,
-    web_set_title,
-    web_show,
-    web_fullscreen,
-    web_resize_mode,
+    web_open, "", web_message_box, web_key_state, web_run, web_set_title, web_show, web_fullscreen, web_resize_mode,
 };

@@ -7,8 +7,8 @@ namespace {
 
 struct NamedKey {
     const char* code;
-    int32_t key;       // the runtime's key code
-    bool modifier;     // a Shift, Ctrl or Alt key itself
+    int32_t key;    // the runtime's key code
+    bool modifier;  // a Shift, Ctrl or Alt key itself
 };
 
 // Keys named by their physical `code`, whatever the layout.
@@ -81,8 +81,8 @@ int32_t recall(WebKeyMemory& memory, const char* code) {
 
 }  // namespace
 
-WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char* code, int32_t modifiers,
-                              bool pressed, bool* prevent) {
+WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char* code, int32_t modifiers, bool pressed,
+                              bool* prevent) {
     const bool ctrl = (modifiers & WEB_MOD_CTRL) != 0, alt = (modifiers & WEB_MOD_ALT) != 0;
     const bool shortcut = ctrl || alt || (modifiers & WEB_MOD_META);
     *prevent = false;
@@ -103,8 +103,10 @@ WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char*
 
     if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
         int n = code[1] - '0';
-        if (code[2] >= '0' && code[2] <= '9' && code[3] == 0) n = n * 10 + (code[2] - '0');
-        else if (code[2] != 0) n = 0;
+        if (code[2] >= '0' && code[2] <= '9' && code[3] == 0)
+            n = n * 10 + (code[2] - '0');
+        else if (code[2] != 0)
+            n = 0;
         if (n >= 1 && n <= 12) {
             *prevent = !shortcut;
             return {WEB_KEY_CODE, function_key(n), pressed};
@@ -127,8 +129,7 @@ WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char*
     int32_t character = single_code_point(key);
     if (character < 32 || character > 255 || character == KEY_CHAR_DELETE) return {WEB_KEY_NONE, 0, true};
     // Ctrl with a letter: its control code, as a keyboard delivers it.
-    if (ctrl && ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z')))
-        character &= 0x1F;
+    if (ctrl && ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z'))) character &= 0x1F;
     const int32_t pressed_code = key_code_of_char(character, key_modifiers(modifiers));
     remember(memory, code, pressed_code);
     *prevent = !shortcut;

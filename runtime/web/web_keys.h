@@ -42,5 +42,5 @@ struct WebKeyMemory {
 //
 // The documented stand-ins for keyboards without Pause: Ctrl+Alt+P is Pause
 // and Ctrl+Alt+B is Break.
-WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char* code, int32_t modifiers,
-                              bool pressed, bool* prevent);
+WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char* code, int32_t modifiers, bool pressed,
+                              bool* prevent);

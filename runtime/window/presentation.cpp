@@ -107,12 +107,17 @@ bool fit_window(int32_t fw, int32_t fh) {
             const int32_t dw = std::abs(ww - ws.prev_window_size[0]);
             const int32_t dh = std::abs(wh - ws.prev_window_size[1]);
             bool keep_height;
-            if (dw == 0) keep_height = true;
-            else if (dh == 0) keep_height = false;
-            else keep_height = !(dh < dw);
+            if (dw == 0)
+                keep_height = true;
+            else if (dh == 0)
+                keep_height = false;
+            else
+                keep_height = !(dh < dw);
             int32_t nw = ww, nh = wh;
-            if (keep_height) nw = int32_t(float(wh) * ws.frame_aspect);
-            else nh = int32_t(float(ww) / ws.frame_aspect);
+            if (keep_height)
+                nw = int32_t(float(wh) * ws.frame_aspect);
+            else
+                nh = int32_t(float(ww) / ws.frame_aspect);
             if (nw < 1) nw = 1;
             if (nh < 1) nh = 1;
             ws.set_aspect = float(nw) / float(nh);
@@ -197,8 +202,7 @@ void set_pixel_copy_projection() {
 // Rows top to bottom - 1 of the frame, at the same rows of the window.
 void draw_frame_rows(const FrameView& slot, int32_t top, int32_t bottom) {
     glRasterPos2f(0, float(top));
-    glDrawPixels(slot.width, bottom - top, GL_BGRA, GL_UNSIGNED_BYTE,
-                 slot.pixels + size_t(top) * size_t(slot.width));
+    glDrawPixels(slot.width, bottom - top, GL_BGRA, GL_UNSIGNED_BYTE, slot.pixels + size_t(top) * size_t(slot.width));
 }
 
 // The frame one window pixel per frame pixel, first row at the top.
@@ -242,8 +246,7 @@ void draw_texture(const FrameView& slot, bool blended, const Rect& pic) {
     const int32_t ow = ws.output_size[0];
     const int32_t oh = ws.output_size[1];
     glBindTexture(GL_TEXTURE_2D, 0xFFFFFFFFu);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, slot.width, slot.height, 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, slot.pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, slot.width, slot.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, slot.pixels);
     glViewport(0, 0, ow, oh);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -273,8 +276,7 @@ void draw_texture(const FrameView& slot, bool blended, const Rect& pic) {
     const int32_t pw = pic.x1 - pic.x0;
     const int32_t ph = pic.y1 - pic.y0;
     set_mouse_mapping(pic.x0, pic.y0, pw > 0 ? float(slot.width) / float(pw) : 1.0f,
-                      ph > 0 ? float(slot.height) / float(ph) : 1.0f, slot.width,
-                      slot.height);
+                      ph > 0 ? float(slot.height) / float(ph) : 1.0f, slot.width, slot.height);
 }
 
 // The letterbox bars beside or above and below the picture, in black.

@@ -54,17 +54,15 @@ void apply_pending_title() {
 
 void apply_visibility_request() {
     switch (visibility_request.exchange(VISIBILITY_NONE)) {
-    case VISIBILITY_SHOW: glutShowWindow(); break;
-    case VISIBILITY_HIDE: glutHideWindow(); break;
-    default: break;
+        case VISIBILITY_SHOW: glutShowWindow(); break;
+        case VISIBILITY_HIDE: glutHideWindow(); break;
+        default: break;
     }
 }
 
 }  // namespace
 
-const char* rt_window_title() {
-    return window_title ? window_title : "Untitled";
-}
+const char* rt_window_title() { return window_title ? window_title : "Untitled"; }
 
 void on_redisplay_timer(int) {
     if (window_id != 0) glutSetWindow(window_id);
@@ -106,8 +104,7 @@ void on_reshape(int width, int height) {
 // like any other redisplay. A change of visibility therefore presents the
 // newest frame again.
 void on_window_status(int state) {
-    if (state == GLUT_FULLY_RETAINED || state == GLUT_PARTIALLY_RETAINED)
-        rt_window.redraw_request = 2;
+    if (state == GLUT_FULLY_RETAINED || state == GLUT_PARTIALLY_RETAINED) rt_window.redraw_request = 2;
 }
 
 void rt_register_window_callbacks() {
@@ -173,8 +170,10 @@ void window_fullscreen(int32_t request, bool smooth) {
 }
 
 void window_resize_mode(int32_t kind, int32_t value) {
-    if (kind == 1) rt_window.follow_frame.store(0);
-    else if (kind == 2) rt_window.follow_frame.store(1);
+    if (kind == 1)
+        rt_window.follow_frame.store(0);
+    else if (kind == 2)
+        rt_window.follow_frame.store(1);
     rt_window.stretch_mode.store(value);
 }
 

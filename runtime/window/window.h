@@ -41,26 +41,26 @@ void on_window_status(int state);
 // The display thread's window and full-screen state. Fields the program
 // thread writes or reads are atomic; the others belong to the display thread.
 struct WindowState {
-    int32_t window_size[2] = {640, 400};        // client size from the last reshape report
-    int32_t prev_window_size[2] = {640, 400};   // the size before that report
-    int32_t shown_frame_size[2] = {640, 400};   // frame last examined by the display callback
-    float frame_aspect = 1.6f;                  // width / height of that frame
-    float set_aspect = 1.6f;                    // aspect ratio last imposed on the window
-    int32_t resized_by_us = 1;                  // 1 after we asked for a size, 0 after a report
-    int32_t frame_size_reported = 0;            // 1 after a report of the examined frame's size
-    std::atomic<int32_t> follow_frame{1};       // 1: always bring the window back to the frame size
+    int32_t window_size[2] = {640, 400};       // client size from the last reshape report
+    int32_t prev_window_size[2] = {640, 400};  // the size before that report
+    int32_t shown_frame_size[2] = {640, 400};  // frame last examined by the display callback
+    float frame_aspect = 1.6f;                 // width / height of that frame
+    float set_aspect = 1.6f;                   // aspect ratio last imposed on the window
+    int32_t resized_by_us = 1;                 // 1 after we asked for a size, 0 after a report
+    int32_t frame_size_reported = 0;           // 1 after a report of the examined frame's size
+    std::atomic<int32_t> follow_frame{1};      // 1: always bring the window back to the frame size
     std::atomic<int32_t> stretch_mode{STRETCH_NONE};
-    int32_t redraw_request = 0;                 // presentations due even of a presented frame
-    std::atomic<int32_t> user_resize_pending{0};   // -1 after every reshape report
-    std::atomic<int32_t> resize_event_width{0};    // size of that report, for the resize event
+    int32_t redraw_request = 0;                   // presentations due even of a presented frame
+    std::atomic<int32_t> user_resize_pending{0};  // -1 after every reshape report
+    std::atomic<int32_t> resize_event_width{0};   // size of that report, for the resize event
     std::atomic<int32_t> resize_event_height{0};
     std::atomic<int32_t> fullscreen_request{FULLSCREEN_NO_REQUEST};  // FULLSCREEN_*
-    std::atomic<int32_t> fullscreen_state{FULLSCREEN_WINDOWED};  // the FULLSCREEN_* in force
-    std::atomic<int32_t> fullscreen_smooth{0};     // smooth magnification in full screen
-    int32_t output_size[2] = {640, 400};        // area the frame is mapped to
-    int32_t desktop_fullscreen_kind = FULLSCREEN_WINDOWED;  // request of a desktop-size full screen
+    std::atomic<int32_t> fullscreen_state{FULLSCREEN_WINDOWED};      // the FULLSCREEN_* in force
+    std::atomic<int32_t> fullscreen_smooth{0};                       // smooth magnification in full screen
+    int32_t output_size[2] = {640, 400};                             // area the frame is mapped to
+    int32_t desktop_fullscreen_kind = FULLSCREEN_WINDOWED;           // request of a desktop-size full screen
     int32_t layer_order = LAYER_FRAME_FIRST;
-    int32_t saved_window = 0;                   // window to return to from full screen
+    int32_t saved_window = 0;  // window to return to from full screen
 
     // Counters of the display callback: calls, frames drawn, presentations
     // to the window (buffer swaps and copies of changed rows), and those of

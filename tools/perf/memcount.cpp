@@ -153,8 +153,8 @@ void report(size_t peak, size_t untracked_count) {
     if (peak >= reported_peak) {
         reported_peak = peak;
         char text[96];
-        const int n = std::snprintf(text, sizeof text, "ours_peak_bytes %20zu\nuntracked %20zu\n", peak,
-                                    untracked_count);
+        const int n =
+            std::snprintf(text, sizeof text, "ours_peak_bytes %20zu\nuntracked %20zu\n", peak, untracked_count);
         if (n > 0 && pwrite(report_fd, text, static_cast<size_t>(n), 0) < 0) report_fd = -1;
     }
     report_lock.clear(std::memory_order_release);

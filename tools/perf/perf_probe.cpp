@@ -90,8 +90,8 @@ int on_x_error(Display*, XErrorEvent*) {
 // 32 bits, which are read straight out of the image.
 std::vector<uint32_t> capture(Display* d, Window w, int x, int y, int width, int height) {
     x_error_seen = 0;
-    XImage* image = XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     std::vector<uint32_t> pixels;
     if (image == nullptr || x_error_seen) {
         if (image != nullptr) XDestroyImage(image);
@@ -175,9 +175,9 @@ int first_frame(const char* exe) {
 
 struct ThreadTimes {
     std::string name;
-    double ticks = 0;     // utime + stime, in clock ticks
+    double ticks = 0;       // utime + stime, in clock ticks
     double runtime_ns = 0;  // the scheduler's exact run time
-    double wakeups = 0;   // voluntary context switches: each is a block and a wake-up
+    double wakeups = 0;     // voluntary context switches: each is a block and a wake-up
 };
 
 std::string read_file(const std::string& path) {
@@ -288,13 +288,16 @@ int cpu(long pid, double seconds, const char* label, double budget, double whole
         std::printf(" (budget %.0f%%): %s\n", budget, pct(ours) <= budget ? "met" : "MISSED");
     else
         std::printf(" (no budget)\n");
-    std::printf("  display thread %.1f%% [%.2f%%] (presents frames through the software OpenGL of Xvfb),"
-                " %.0f wake-ups a second\n",
-                pct(roles["display"]), exact(roles["display"]), roles["display"].wakeups / elapsed_s);
+    std::printf(
+        "  display thread %.1f%% [%.2f%%] (presents frames through the software OpenGL of Xvfb),"
+        " %.0f wake-ups a second\n",
+        pct(roles["display"]), exact(roles["display"]), roles["display"].wakeups / elapsed_s);
     std::printf("  other threads of the process %.1f%% [%.2f%%] (the OpenGL driver's llvmpipe workers and the like)\n",
                 pct(roles["other"]), exact(roles["other"]));
-    std::printf("  whole process %.1f%% [%.2f%%] (every thread, the OpenGL driver's included; in brackets the live"
-                " threads' run time)", pct(all), exact(all));
+    std::printf(
+        "  whole process %.1f%% [%.2f%%] (every thread, the OpenGL driver's included; in brackets the live"
+        " threads' run time)",
+        pct(all), exact(all));
     if (whole_budget > 0)
         std::printf(" (budget %.0f%%): %s\n", whole_budget, pct(all) <= whole_budget ? "met" : "MISSED");
     else
@@ -428,7 +431,8 @@ int window() {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: perf_probe first-frame EXE | cpu PID SECONDS LABEL BUDGET_PERCENT [WHOLE_BUDGET] | latency KEYS | window\n");
+                 "usage: perf_probe first-frame EXE | cpu PID SECONDS LABEL BUDGET_PERCENT [WHOLE_BUDGET] | latency "
+                 "KEYS | window\n");
     return 2;
 }
 

@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     std::string cmd = command;
     for (size_t at; (at = cmd.find("{pid}")) != std::string::npos;) cmd.replace(at, 5, std::to_string(pid));
     std::thread beside;
-    if (!cmd.empty()) beside = std::thread([cmd] {
+    if (!cmd.empty())
+        beside = std::thread([cmd] {
             // The command's own status does not matter here.
             if (std::system(cmd.c_str()) != 0) return;
         });
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
         drain(fd, 50, &tail);
     }
     const bool restored = tail.find("\x1b[?1049l") != std::string::npos && tail.find("\x1b[?25h") != std::string::npos;
-    std::printf("bytes_per_second=%.0f total_bytes=%zu seconds=%.1f exit_status=%d restored=%d\n", double(total) / elapsed,
-                total, elapsed, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), restored ? 1 : 0);
+    std::printf("bytes_per_second=%.0f total_bytes=%zu seconds=%.1f exit_status=%d restored=%d\n",
+                double(total) / elapsed, total, elapsed,
+                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), restored ? 1 : 0);
     return 0;
 }
