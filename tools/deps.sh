@@ -16,7 +16,7 @@ TEST_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick faketime
   lintian devscripts desktop-file-utils appstream mandoc
-  tmux
+  tmux clang-format
   emscripten chromium nodejs
 )
 PACKAGES=("${BUILD_PACKAGES[@]}")
