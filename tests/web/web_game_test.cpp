@@ -21,6 +21,14 @@ const std::string kProbeBundle = std::string(TOL_WEB_BUILD_DIR) + "/probe-bundle
 
 class WebGame : public ::testing::Test {
 protected:
+    // Without the bundles (tools/build-web makes them) there is nothing to
+    // play: the test is skipped before its body runs.
+    void SetUp() override {
+        for (const std::string& bundle : {kBundle, kProbeBundle})
+            if (access((bundle + "/index.html").c_str(), R_OK) != 0)
+                GTEST_SKIP() << "no bundle in " << bundle << " (tools/build-web makes it)";
+    }
+
     void TearDown() override {
         if (!page_) return;
         const std::string problems = page_->console_problems();
@@ -28,8 +36,6 @@ protected:
     }
 
     void open(const std::string& bundle = kBundle, int clock_rate = 0) {
-        if (access((bundle + "/index.html").c_str(), R_OK) != 0)
-            GTEST_SKIP() << "no bundle in " << bundle << " (tools/build-web makes it)";
         page_ = std::make_unique<WebPage>(bundle, clock_rate);
         ASSERT_EQ(page_->error(), "");
     }
