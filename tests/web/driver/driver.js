@@ -55,8 +55,14 @@ async function open(command) {
   page.on("crash", () => problems.push("page crashed"));
   if (command.clockRate) await page.addInitScript((rate) => { window.tolTestClockRate = rate; }, command.clockRate);
   await page.goto(command.url);
-  if (command.phone) await page.tap("#screen");
-  else await page.click("#screen");
+  // A player clicks (or taps) the screen to give it the keys. A message box
+  // the program opened at once covers the screen and has the focus already:
+  // then the click is not needed, and one still waiting for the screen is let go.
+  let boxOpened = false;
+  const box = page.waitForSelector("dialog[open]", { timeout: 0 }).then(() => { boxOpened = true; }, () => {});
+  const touch = command.phone ? page.tap("#screen") : page.click("#screen");
+  const focus = touch.then(() => {}, (e) => { if (!boxOpened) throw e; });
+  await Promise.race([focus, box]);
   return {};
 }
 
