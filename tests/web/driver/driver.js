@@ -54,7 +54,19 @@ async function open(command) {
   page.on("pageerror", (e) => problems.push(`page exception: ${e.message}`));
   page.on("crash", () => problems.push("page crashed"));
   if (command.clockRate) await page.addInitScript((rate) => { window.tolTestClockRate = rate; }, command.clockRate);
-  await page.goto(command.url);
+  // serve-web prints its address once it listens; a first connection that is
+  // refused all the same (seen once on a loaded machine) is tried again, a
+  // bounded number of times, before the page counts as not opened.
+  for (let tries = 1; ; ++tries) {
+    try {
+      await page.goto(command.url);
+      break;
+    } catch (e) {
+      if (tries >= 20 || !String(e.message).includes("ERR_CONNECTION_REFUSED")) throw e;
+      process.stderr.write(`driver: ${command.url} refused the connection (try ${tries})\n`);
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    }
+  }
   // A player clicks (or taps) the screen to give it the keys. A message box
   // the program opened at once covers the screen and has the focus already:
   // then the click is not needed, and one still waiting for the screen is let go.
