@@ -9,6 +9,7 @@
 #include "game/game_text.h"
 #include "game/game_vars.h"
 #include "game/statements.h"
+#include "platform/plat_key_codes.h"
 #include "runtime/lifecycle/runtime.h"
 #include "runtime/core/timing.h"
 #include "runtime/core/var_storage.h"
@@ -20,10 +21,6 @@
 #include "runtime/strings/string_ops.h"
 
 namespace {
-
-// The key-hit codes of the two editing keys the editor acts on.
-constexpr float KEY_HIT_BACKSPACE = 8;
-constexpr float KEY_HIT_ENTER = 13;
 
 template <typename T>
 T* new_local() {
@@ -95,7 +92,7 @@ RtString* command_editor() {
         LINE(261, rt_locate(nearest(*start_row), nearest(*start_column), 0, 0, 0, LOCATE_ROW_GIVEN | LOCATE_COL_GIVEN));
         LINE(262, print_string(typed, true));
         LINE(263, *last_key = static_cast<float>(rt_keyhit()));
-        IF(264, truth(*last_key == KEY_HIT_BACKSPACE)) {
+        IF(264, truth(*last_key == KEY_CHAR_BACKSPACE)) {
             LINE(265, rts_assign(typed, rts_left(typed, rts_len(typed) - 1)));
         } else IF(266, truth(is_typed_character(*last_key))) {
             LINE(267, rts_assign(typed, rts_ucase(rts_concat(typed, rts_chr(static_cast<int32_t>(*last_key))))));
@@ -108,7 +105,7 @@ RtString* command_editor() {
         LINE(274, print_countdown(*minutes_left, *seconds_left));
         IF(275, truth(*remaining <= 0)) goto time_is_up;
         LINE(276, rt_display());
-    } while (!stmt_condition(mark, 277, truth(*last_key == KEY_HIT_ENTER)));
+    } while (!stmt_condition(mark, 277, truth(*last_key == KEY_CHAR_ENTER)));
 
     LINE(278, rts_assign(result, typed));
     LINE(279, rt_auto_display());
