@@ -1,6 +1,7 @@
 // The MESA copy-sub-buffer extension, looked up at run time through GLX.
 #include "platform/x11/plat_glx.h"
 #include <GL/glx.h>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -42,3 +43,5 @@ void plat_copy_sub_buffer(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (d == nullptr || drawable == None) return;
     copy_sub_buffer(d, drawable, x, y, w, h);
 }
+
+void plat_gl_draw_on_calling_thread() { setenv("LP_NUM_THREADS", "0", 0); }

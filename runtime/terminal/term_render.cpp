@@ -134,7 +134,10 @@ void term_render(TermScreen& s, const TermCell* cells, int32_t columns, int32_t 
     }
     // In 16 colours two cells that map to the same terminal colours look
     // alike, so the comparison is of what the terminal would show.
+    // Equal cells are checked first: at the prompt nearly every cell is the
+    // one shown, and the colour mapping is the costly part.
     auto shows_same = [&](const TermCell& a, const TermCell& b) {
+        if (a == b) return true;
         if (a.ch != b.ch) return false;
         if (s.depth == TERM_COLOURS_24BIT) return a.bg == b.bg && (a.ch == ' ' || a.fg == b.fg);
         return term_colour_16(a.bg) == term_colour_16(b.bg) &&

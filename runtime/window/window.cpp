@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "platform/plat_time.h"
+#include "platform/x11/plat_glx.h"
 #include "platform/x11/plat_window.h"
 #include "platform/x11/plat_window_identity.h"
 #include "platform/x11/plat_x11_keys.h"
@@ -177,10 +178,15 @@ void window_resize_mode(int32_t kind, int32_t value) {
     rt_window.stretch_mode.store(value);
 }
 
+bool window_open() {
+    plat_gl_draw_on_calling_thread();
+    return plat_display_available();
+}
+
 }  // namespace
 
 const RtFrontEnd rt_window_front_end = {
-    plat_display_available,
+    window_open,
     "tolmerand: cannot open the X display; the game needs a graphical session (is DISPLAY set?)\n",
     plat_message_box,
     plat_read_key_state,

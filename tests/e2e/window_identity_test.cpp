@@ -75,6 +75,11 @@ protected:
             window_ = run_command("xdotool search --name '^Untitled$' | head -n 1");
             return !window_.empty();
         }, HANG_GUARD_MS, 50)) << "the game's window did not appear";
+        // The window is mapped before the game names it: the icon is the
+        // last of its identity to be set, so once it is there all of it is.
+        ASSERT_TRUE(harness_wait_until([&] { return !property_numbers(window_, "_NET_WM_ICON").empty(); },
+                                       HANG_GUARD_MS, 50))
+            << "the game's window got no icon";
     }
     void TearDown() override {
         stop_child(pid_);
