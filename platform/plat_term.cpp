@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -29,6 +30,8 @@ std::atomic<size_t> restore_size[2];
 std::atomic<int> restore_current{0};
 std::atomic<int> opened{0};
 std::atomic<int> closed{0};  // given back for good
+// Readable while a wake is pending (an eventfd: a counter, read to zero).
+int wake_fd = -1;
 
 // Write all of the bytes, waiting for a terminal that is slow to take them
 // at most LEAVE_WAIT_MS in all. Signal-safe.
@@ -71,6 +74,8 @@ bool plat_term_open() {
         fd = OUT_FD;
     }
     out_fd = fd;
+    // Without it a wait ends only at its timeout, input or a signal.
+    wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     opened.store(1);
     return true;
 }
@@ -119,17 +124,30 @@ bool plat_term_size(int32_t* columns, int32_t* rows) {
 }
 
 uint32_t plat_term_wait(int32_t timeout_ms, bool want_write) {
-    pollfd p[2] = {{IN_FD, POLLIN, 0}, {out_fd, POLLOUT, 0}};
-    const int r = poll(p, want_write ? 2 : 1, timeout_ms);
+    // The wake descriptor is polled first; a negative one is ignored by poll.
+    pollfd p[3] = {{wake_fd, POLLIN, 0}, {IN_FD, POLLIN, 0}, {out_fd, POLLOUT, 0}};
+    const int r = poll(p, want_write ? 3 : 2, timeout_ms);
     if (r <= 0) return r < 0 && errno != EINTR && errno != EAGAIN ? PLAT_TERM_GONE : 0;
+    if (p[0].revents & POLLIN) {
+        uint64_t wakes = 0;
+        (void)!::read(wake_fd, &wakes, sizeof wakes);
+    }
     uint32_t bits = 0;
-    if (p[0].revents & POLLIN)
+    if (p[1].revents & POLLIN)
         bits |= PLAT_TERM_READABLE;
-    else if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+    else if (p[1].revents & (POLLHUP | POLLERR | POLLNVAL))
         bits |= PLAT_TERM_GONE;
-    if (want_write && (p[1].revents & POLLOUT)) bits |= PLAT_TERM_WRITABLE;
-    if (want_write && (p[1].revents & (POLLERR | POLLNVAL))) bits |= PLAT_TERM_GONE;
+    if (want_write && (p[2].revents & POLLOUT)) bits |= PLAT_TERM_WRITABLE;
+    if (want_write && (p[2].revents & (POLLERR | POLLNVAL))) bits |= PLAT_TERM_GONE;
     return bits;
+}
+
+void plat_term_wake() {
+    if (wake_fd < 0) return;
+    const int saved = errno;
+    const uint64_t one = 1;
+    (void)!::write(wake_fd, &one, sizeof one);
+    errno = saved;
 }
 
 int plat_term_read(uint8_t* buf, size_t size) {

@@ -42,8 +42,14 @@ constexpr uint32_t PLAT_TERM_WRITABLE = 2;
 constexpr uint32_t PLAT_TERM_GONE = 4;
 
 // Wait up to timeout_ms until input is there or, with want_write, output
-// would be taken; a signal ends the wait early (0 is returned then).
+// would be taken; a signal or plat_term_wake ends the wait early (0 is
+// returned then).
 uint32_t plat_term_wait(int32_t timeout_ms, bool want_write);
+
+// Ends the plat_term_wait in progress at once, or the next one when none is:
+// from any thread, and from a signal handler. Wakes made before a wait ends
+// count as one.
+void plat_term_wake();
 
 // Read what input is there without waiting: the number of bytes, 0 when
 // none, -1 when the terminal is gone (end of file or an error).

@@ -35,6 +35,9 @@ uint32_t bit_of(int sig) {
 void on_signal(int sig) {
     const int saved = errno;
     signal_bits.fetch_or(bit_of(sig));
+    // A signal taken outside the wait in poll would otherwise wait for the
+    // next one to end.
+    plat_term_wake();
     errno = saved;
 }
 

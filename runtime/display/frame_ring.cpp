@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include "platform/plat_process.h"
 #include "runtime/display/composer_internal.h"
+#include "runtime/display/frame_taking.h"
 
 FrameRing display_frame_ring;
 
@@ -15,6 +16,7 @@ namespace {
 
 void* malloc_bytes(size_t bytes) { return std::malloc(bytes); }
 std::atomic<FrameAllocFunc> frame_alloc{malloc_bytes};
+std::atomic<FramePublishListener> publish_listener{nullptr};
 
 // The exit status of a process whose ring bookkeeping is found broken.
 constexpr int FRAME_RING_BROKEN_EXIT = 9090;
@@ -99,4 +101,7 @@ void ring_publish(int32_t s) {
     display_frame_ring.newest_slot.store(s, std::memory_order_release);
     if (display_frame_ring.oldest_slot.load(std::memory_order_relaxed) == 0)
         display_frame_ring.oldest_slot.store(s, std::memory_order_release);
+    if (FramePublishListener listener = publish_listener.load()) listener();
 }
+
+void frame_set_publish_listener(FramePublishListener listener) { publish_listener.store(listener); }

@@ -47,3 +47,10 @@ void frame_presented(FramePresenter& p, const FrameView& view);
 // The presenter's picture is lost: the next take hands the newest frame,
 // presented or not, with every row changed.
 void frame_presenter_forget(FramePresenter& p);
+
+// Called on the composing thread after each frame is published, so that a
+// display thread may sleep until there is a frame to take instead of
+// looking on a tick. It must return at once and take no frame itself. Null,
+// the default: nobody is told.
+using FramePublishListener = void (*)();
+void frame_set_publish_listener(FramePublishListener listener);

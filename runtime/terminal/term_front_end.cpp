@@ -7,6 +7,7 @@
 #include "runtime/terminal/term_front_end.h"
 #include <langinfo.h>
 #include <locale.h>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -32,13 +33,12 @@
 
 namespace {
 
-// The loop's longest wait for input before it looks for a new frame: the
-// window's redisplay period.
-constexpr int32_t POLL_MS = 8;
-constexpr int32_t DIALOG_POLL_MS = 10;
-// How often the size is asked for when no SIGWINCH says it changed (no
-// controlling terminal, a terminal that sends none).
+// The loop sleeps until a key, a published frame, a signal or a message box
+// wakes it (plat_term_wake), or until the size is next due to be asked for:
+// every SIZE_POLL_MS when no SIGWINCH says it changed (no controlling
+// terminal, a terminal that sends none).
 constexpr int64_t SIZE_POLL_MS = 500;
+constexpr int32_t DIALOG_POLL_MS = 10;
 
 std::thread::id display_thread;
 // The terminal's capabilities, read from terminfo before start-up.
@@ -244,6 +244,7 @@ void term_run(int, char**) {
     loop.screen.depth = term_colour_depth(std::getenv("COLORTERM"));
     loop.screen.caps = &caps;
     loop.decoder.known = term_terminfo_keys();
+    frame_set_publish_listener(plat_term_wake);
     check_size(loop);
     std::vector<TermKey> keys;
     uint8_t buf[256];
@@ -270,12 +271,11 @@ void term_run(int, char**) {
             plat_sleep_ms(16);
             continue;
         }
-        int32_t wait = POLL_MS;
-        if (term_keys_waiting(loop.decoder)) {
-            const int64_t left = loop.escape_since + TERM_ESCAPE_TIMEOUT_MS - plat_clock_ms();
-            wait = left < 0 ? 0 : left < POLL_MS ? int32_t(left) : POLL_MS;
-        }
-        const uint32_t ready = plat_term_wait(wait, term_output_pending());
+        const int64_t now = plat_clock_ms();
+        int64_t wait = loop.size_asked_at + SIZE_POLL_MS - now;
+        if (term_keys_waiting(loop.decoder)) wait = std::min(wait, loop.escape_since + TERM_ESCAPE_TIMEOUT_MS - now);
+        wait = std::clamp<int64_t>(wait, 0, SIZE_POLL_MS);
+        const uint32_t ready = plat_term_wait(int32_t(wait), term_output_pending());
         if (ready & PLAT_TERM_GONE) {
             term_output_set_gone();
             continue;
@@ -317,6 +317,7 @@ PlatMsgBoxResult term_message_box(const char* text, const char* caption, PlatMsg
         dialog_answer.store(PLAT_MB_FAILED);
         dialog_request.store(1);
     }
+    plat_term_wake();
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(dialog_mutex);
