@@ -2,6 +2,9 @@
 // from the XKB indicators, and the held modifier and Scroll Lock keys from
 // the keymap. Each calling thread asks through its own display connection,
 // opened on its first call, so the frame thread never shares the window's.
+// The indicators are asked for once; after that the server reports each
+// change as an event, which arrives before the reply to the keymap question
+// that every read asks, so a read costs one round trip to the server.
 #include "platform/x11/plat_x11_keys.h"
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -19,6 +22,9 @@ struct Connection {
     bool tried = false;
     bool lost = false;  // the server went away: no more questions
     unsigned int caps_bit = 0x1, num_bit = 0x2, scroll_bit = 0x4;
+    int xkb_event = -1;  // the XKB extension's event code, -1 unknown
+    bool indicators_known = false;
+    unsigned int indicators = 0;  // as the server last reported them
 };
 
 thread_local Connection connection;
@@ -45,9 +51,28 @@ Display* thread_display() {
             indicator_bit(c.display, "Caps Lock", &c.caps_bit);
             indicator_bit(c.display, "Num Lock", &c.num_bit);
             indicator_bit(c.display, "Scroll Lock", &c.scroll_bit);
+            int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+            if (XkbQueryExtension(c.display, &opcode, &c.xkb_event, &error, &major, &minor) &&
+                XkbSelectEventDetails(c.display, XkbUseCoreKbd, XkbIndicatorStateNotify, XkbAllIndicatorsMask,
+                                      XkbAllIndicatorsMask)) {
+                // Asked after the selection, so no change falls between.
+                c.indicators_known = XkbGetIndicatorState(c.display, XkbUseCoreKbd, &c.indicators) == Success;
+            }
         }
     }
     return c.lost ? nullptr : c.display;
+}
+
+// Takes the indicator changes the server has reported (read from the
+// connection by the round trip before), the newest last.
+void take_indicator_events(Display* d) {
+    Connection& c = connection;
+    while (XEventsQueued(d, QueuedAlready) > 0) {
+        XEvent ev;
+        XNextEvent(d, &ev);
+        const auto& xkb = reinterpret_cast<const XkbEvent&>(ev);
+        if (ev.type == c.xkb_event && xkb.any.xkb_type == XkbIndicatorStateNotify) c.indicators = xkb.indicators.state;
+    }
 }
 
 bool key_held(Display* d, const char keys[32], KeySym sym) {
@@ -63,13 +88,17 @@ PlatKeyState plat_read_key_state() {
     Display* d = thread_display();
     if (!d) return s;
     unsigned int indicators = 0;
-    if (XkbGetIndicatorState(d, XkbUseCoreKbd, &indicators) != Success) return s;
-    s.caps_lock_on = indicators & connection.caps_bit;
-    s.num_lock_on = indicators & connection.num_bit;
-    s.scroll_lock_on = indicators & connection.scroll_bit;
+    if (!connection.indicators_known && XkbGetIndicatorState(d, XkbUseCoreKbd, &indicators) != Success) return s;
     char keys[32] = {};
     XQueryKeymap(d, keys);
     if (connection.lost) return PlatKeyState{};
+    if (connection.indicators_known) {
+        take_indicator_events(d);
+        indicators = connection.indicators;
+    }
+    s.caps_lock_on = indicators & connection.caps_bit;
+    s.num_lock_on = indicators & connection.num_bit;
+    s.scroll_lock_on = indicators & connection.scroll_bit;
     s.scroll_lock_held = key_held(d, keys, XK_Scroll_Lock);
     s.left_shift = key_held(d, keys, XK_Shift_L);
     s.right_shift = key_held(d, keys, XK_Shift_R);
