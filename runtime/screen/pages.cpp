@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -433,7 +434,19 @@ void rt_pcopy(int32_t from, int32_t to) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    std::memmove(t->data, s->data, static_cast<size_t>(s->width) * s->height * s->bytes_per_unit);
+    const size_t row = static_cast<size_t>(s->width) * s->bytes_per_unit;
+    const size_t size = row * s->height;
+    const auto from_at = reinterpret_cast<uintptr_t>(s->data), to_at = reinterpret_cast<uintptr_t>(t->data);
+    if (to_at < from_at + size && from_at < to_at + size) {  // wrapped images may share memory
+        std::memmove(t->data, s->data, size);
+        return;
+    }
+    // Only the rows that differ are written: a program that restores a saved
+    // page on every pass (the game's command editor, 30 times a second) has
+    // changed a few rows since the last copy, and comparing reads less
+    // memory than copying writes.
+    for (size_t at = 0; at < size; at += row)
+        if (std::memcmp(t->data + at, s->data + at, row) != 0) std::memcpy(t->data + at, s->data + at, row);
 }
 
 void rt_width(int32_t columns, int32_t rows) {

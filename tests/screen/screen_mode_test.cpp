@@ -369,6 +369,30 @@ TEST_F(ScreenMode, PageCopy) {
     EXPECT_EQ(take_error(), 0);
 }
 
+// The copy writes only the rows that differ: a target that differs from
+// the source in its first byte, its last byte or one in between must still
+// end up equal to the source, on a pixel page and on a text page alike.
+TEST_F(ScreenMode, PageCopyOverAPageThatDiffersInAFewPlacesGivesTheSource) {
+    for (bool text : {false, true}) {
+        if (text)
+            rt_screen(0, 0, 0, SCREEN_MODE_GIVEN);
+        else
+            mode12();
+        print("saved");
+        rt_pcopy(0, 1);
+        ASSERT_EQ(take_error(), 0);
+        const ScreenImage* saved = img_get(rt_pages.entries[1]);
+        ScreenImage* shown = rt_pages.write;
+        const size_t size = size_t(shown->width) * shown->height * shown->bytes_per_unit;
+        for (size_t at : {size_t(0), size / 2 + 3, size - 1}) {
+            shown->data[at] ^= 0x5A;
+            rt_pcopy(1, 0);
+            ASSERT_EQ(take_error(), 0);
+            EXPECT_EQ(std::memcmp(shown->data, saved->data, size), 0) << (text ? "text" : "pixels") << " byte " << at;
+        }
+    }
+}
+
 TEST_F(ScreenMode, PageCopyChecksItsArguments) {
     mode12();
     int32_t big = img_create(640, 480, 256);
