@@ -83,15 +83,22 @@ function instrument() {
   const client = await chromium.connect(browser.wsEndpoint());
   const browserPid = browser.process().pid;
 
+  // Start-up waits for the next calendar second, so the first frame's time
+  // depends on where in a second the page was opened. Loads started one
+  // after the other would all start at about the same point of the second;
+  // these start at five points spread over it (0, 200, ... 800 ms past a
+  // second), as players' loads are.
   const firsts = [];
   for (let i = 0; i < 5; i++) {
     const page = await client.newPage();
+    await new Promise((done) => setTimeout(done, (i * 200 - (Date.now() % 1000) + 1000) % 1000));
     await page.goto(url);
     await page.waitForFunction(() => window.tolPage.firstFrameMs > 0, null, { polling: 20, timeout: 120000 });
     firsts.push(await page.evaluate(() => window.tolPage.firstFrameMs));
     await page.close();
   }
-  console.log(`  navigation to the first frame: median ${median(firsts).toFixed(0)} ms of 5 loads ` +
+  console.log(`  navigation to the first frame: median ${median(firsts).toFixed(0)} ms of 5 loads started at ` +
+              `five points of a second ` +
               `(${firsts.map((t) => t.toFixed(0)).join(", ")}) (budget 1500 ms)`);
 
   const page = await client.newPage();
