@@ -186,13 +186,9 @@ bool window_open() {
 }  // namespace
 
 const RtFrontEnd rt_window_front_end = {
-    window_open,
-    "tolmerand: cannot open the X display; the game needs a graphical session (is DISPLAY set?)\n",
-    plat_message_box,
-    plat_read_key_state,
-    rt_window_run,
-    window_set_title,
-    window_show,
-    window_fullscreen,
+    window_open,        "tolmerand: cannot open the X display; the game needs a graphical session (is DISPLAY set?)\n",
+    plat_message_box,   plat_read_key_state,
+    rt_window_run,      window_set_title,
+    window_show,        window_fullscreen,
     window_resize_mode,
 };
