@@ -162,4 +162,25 @@ TEST_F(FrameTaking, AForgottenPictureGetsTheNewestFrameWhole) {
     EXPECT_EQ(changed_rows(again).size(), 480u);
 }
 
+// A display thread that sleeps between frames is woken by the listener: it
+// hears of every frame published, once, and of nothing else (a composition
+// that finds the page unchanged publishes nothing).
+TEST_F(FrameTaking, TheListenerHearsOfEachPublishedFrameOnce) {
+    static int heard = 0;
+    heard = 0;
+    frame_set_publish_listener([] { ++heard; });
+    paint_rows(0, 16, 1);
+    ASSERT_TRUE(compose_publishes());
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(compose_publishes());
+    EXPECT_EQ(heard, 1) << "an unchanged page is no frame";
+    paint_rows(16, 32, 2);
+    ASSERT_TRUE(compose_publishes());
+    EXPECT_EQ(heard, 2);
+    frame_set_publish_listener(nullptr);
+    paint_rows(32, 48, 3);
+    ASSERT_TRUE(compose_publishes());
+    EXPECT_EQ(heard, 2) << "nobody is told once the listener is taken away";
+}
+
 }  // namespace
