@@ -288,10 +288,14 @@ int cpu(long pid, double seconds, const char* label, double budget, double whole
         std::printf(" (budget %.0f%%): %s\n", budget, pct(ours) <= budget ? "met" : "MISSED");
     else
         std::printf(" (no budget)\n");
-    std::printf(
-        "  display thread %.1f%% [%.2f%%] (presents frames through the software OpenGL of Xvfb),"
-        " %.0f wake-ups a second\n",
-        pct(roles["display"]), exact(roles["display"]), roles["display"].wakeups / elapsed_s);
+    // The display thread is the process's first thread and carries the executable's name.
+    auto first = after.find(pid);
+    const bool terminal = first != after.end() && first->second.name == "tolmerand-term";
+    std::printf("  display thread %.1f%% [%.2f%%] (%s), %.0f wake-ups a second\n", pct(roles["display"]),
+                exact(roles["display"]),
+                terminal ? "decodes frames into cells and writes the changed ones to the terminal"
+                         : "presents frames through the software OpenGL of Xvfb",
+                roles["display"].wakeups / elapsed_s);
     std::printf("  other threads of the process %.1f%% [%.2f%%] (the OpenGL driver's llvmpipe workers and the like)\n",
                 pct(roles["other"]), exact(roles["other"]));
     std::printf(
