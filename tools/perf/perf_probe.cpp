@@ -288,7 +288,8 @@ int cpu(long pid, double seconds, const char* label, double budget, double whole
         std::printf(" (budget %.0f%%): %s\n", budget, pct(ours) <= budget ? "met" : "MISSED");
     else
         std::printf(" (no budget)\n");
-    // The display thread is the process's first thread and carries the executable's name.
+    // The display thread is the process's first thread and carries the executable's name; the
+    // terminal's draws no OpenGL.
     auto first = after.find(pid);
     const bool terminal = first != after.end() && first->second.name == "tolmerand-term";
     std::printf("  display thread %.1f%% [%.2f%%] (%s), %.0f wake-ups a second\n", pct(roles["display"]),
@@ -296,12 +297,10 @@ int cpu(long pid, double seconds, const char* label, double budget, double whole
                 terminal ? "decodes frames into cells and writes the changed ones to the terminal"
                          : "presents frames through the software OpenGL of Xvfb",
                 roles["display"].wakeups / elapsed_s);
-    std::printf("  other threads of the process %.1f%% [%.2f%%] (the OpenGL driver's llvmpipe workers and the like)\n",
-                pct(roles["other"]), exact(roles["other"]));
-    std::printf(
-        "  whole process %.1f%% [%.2f%%] (every thread, the OpenGL driver's included; in brackets the live"
-        " threads' run time)",
-        pct(all), exact(all));
+    std::printf("  other threads of the process %.1f%% [%.2f%%]%s\n", pct(roles["other"]), exact(roles["other"]),
+                terminal ? "" : " (the OpenGL driver's llvmpipe workers and the like)");
+    std::printf("  whole process %.1f%% [%.2f%%] (every thread%s; in brackets the live threads' run time)", pct(all),
+                exact(all), terminal ? "" : ", the OpenGL driver's included");
     if (whole_budget > 0)
         std::printf(" (budget %.0f%%): %s\n", whole_budget, pct(all) <= whole_budget ? "met" : "MISSED");
     else
