@@ -76,8 +76,10 @@ protected:
         const int spawned = posix_spawnp(&pid_, argv[0], &files, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&files);
         ASSERT_EQ(spawned, 0);
+        // The window is named before it is mapped, and a window not yet
+        // viewable cannot take the focus: the keys would go to the root.
         ASSERT_TRUE(wait_until([&] {
-            window_ = run_command("xdotool search --name '^Untitled$' | head -n 1");
+            window_ = run_command("xdotool search --onlyvisible --name '^Untitled$' | head -n 1");
             return !window_.empty();
         })) << "the game's window did not appear";
         run_command("xdotool windowmove " + window_ + " 0 0");
