@@ -14,4 +14,10 @@ struct PlatKeyState {
     bool left_alt, right_alt;
 };
 
-using PlatKeyStateFunc = PlatKeyState (*)();
+// What a read must give: the lock toggles alone (the frame thread's polls,
+// which a front end may answer without asking its system again), or the
+// toggles and the held keys too (start-up). With the toggles alone the held
+// keys read as released.
+enum PlatKeyParts : int { PLAT_KEYS_TOGGLES = 0, PLAT_KEYS_ALL = 1 };
+
+using PlatKeyStateFunc = PlatKeyState (*)(PlatKeyParts parts);

@@ -3,8 +3,10 @@
 // the keymap. Each calling thread asks through its own display connection,
 // opened on its first call, so the frame thread never shares the window's.
 // The indicators are asked for once; after that the server reports each
-// change as an event, which arrives before the reply to the keymap question
-// that every read asks, so a read costs one round trip to the server.
+// change as an event. A read of the toggles alone (the frame thread's polls)
+// takes the events that have arrived and asks nothing; a whole read asks for
+// the keymap, and the events sent before the reply arrive before it, so it
+// costs one round trip to the server.
 #include "platform/x11/plat_x11_keys.h"
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -82,23 +84,30 @@ bool key_held(Display* d, const char keys[32], KeySym sym) {
 
 }  // namespace
 
-PlatKeyState plat_read_key_state() {
-    if (PlatKeyStateFunc hook = key_state_hook.load()) return hook();
+PlatKeyState plat_read_key_state(PlatKeyParts parts) {
+    if (PlatKeyStateFunc hook = key_state_hook.load()) return hook(parts);
     PlatKeyState s{};
     Display* d = thread_display();
     if (!d) return s;
+    Connection& c = connection;
     unsigned int indicators = 0;
-    if (!connection.indicators_known && XkbGetIndicatorState(d, XkbUseCoreKbd, &indicators) != Success) return s;
     char keys[32] = {};
-    XQueryKeymap(d, keys);
-    if (connection.lost) return PlatKeyState{};
-    if (connection.indicators_known) {
-        take_indicator_events(d);
-        indicators = connection.indicators;
+    if (parts == PLAT_KEYS_TOGGLES && c.indicators_known) {
+        // The toggles alone: the changes the server has sent are read from
+        // the connection without asking it anything.
+        XEventsQueued(d, QueuedAfterReading);
+    } else {
+        if (!c.indicators_known && XkbGetIndicatorState(d, XkbUseCoreKbd, &indicators) != Success) return s;
+        XQueryKeymap(d, keys);
     }
-    s.caps_lock_on = indicators & connection.caps_bit;
-    s.num_lock_on = indicators & connection.num_bit;
-    s.scroll_lock_on = indicators & connection.scroll_bit;
+    if (c.lost) return PlatKeyState{};
+    if (c.indicators_known) {
+        take_indicator_events(d);
+        indicators = c.indicators;
+    }
+    s.caps_lock_on = indicators & c.caps_bit;
+    s.num_lock_on = indicators & c.num_bit;
+    s.scroll_lock_on = indicators & c.scroll_bit;
     s.scroll_lock_held = key_held(d, keys, XK_Scroll_Lock);
     s.left_shift = key_held(d, keys, XK_Shift_L);
     s.right_shift = key_held(d, keys, XK_Shift_R);

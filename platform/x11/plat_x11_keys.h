@@ -4,5 +4,5 @@
 
 // Read the current state (its own display connection, opened on first use by
 // the calling thread). Tests may replace the source with a hook.
-PlatKeyState plat_read_key_state();
+PlatKeyState plat_read_key_state(PlatKeyParts parts);
 void plat_set_key_state_hook(PlatKeyStateFunc hook);

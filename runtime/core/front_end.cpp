@@ -24,7 +24,7 @@ PlatMsgBoxResult rt_message_box(const char* text, const char* caption, PlatMsgBo
     return PLAT_MB_FAILED;
 }
 
-PlatKeyState rt_read_key_state() {
-    if (const RtFrontEnd* front = rt_front_end()) return front->key_state();
+PlatKeyState rt_read_key_state(PlatKeyParts parts) {
+    if (const RtFrontEnd* front = rt_front_end()) return front->key_state(parts);
     return PlatKeyState{};
 }

@@ -56,4 +56,4 @@ void rt_set_front_end(const RtFrontEnd* front);
 // front end the box only writes its caption and text to standard error and
 // answers PLAT_MB_FAILED, and the key state reads as not known.
 PlatMsgBoxResult rt_message_box(const char* text, const char* caption, PlatMsgBoxButtons buttons);
-PlatKeyState rt_read_key_state();
+PlatKeyState rt_read_key_state(PlatKeyParts parts);

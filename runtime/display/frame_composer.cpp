@@ -142,13 +142,6 @@ void mode10_palette(uint32_t* palette) {
 
 enum class Outcome { unchanged, published, failed };
 
-// True when the page's pixels and the colours in use match the caches.
-bool palette_page_unchanged(const ScreenImage& page, const uint32_t* palette, size_t n, size_t colours) {
-    if (n != pixel_copy_size || std::memcmp(palette, pixel_palette_copy, colours * 4) != 0) return false;
-    PageReadScope reading;
-    return std::memcmp(page.data, pixel_copy, n) == 0;
-}
-
 // Sizes the pixel copy and the row serials for the page; a cache that had to
 // change clears *valid. False when memory runs out.
 bool fit_palette_caches(const ScreenImage& page, size_t n, bool* valid) {
@@ -177,10 +170,14 @@ bool fit_palette_caches(const ScreenImage& page, size_t n, bool* valid) {
 }
 
 // Brings the caches up to date, giving the rows and colours that changed the
-// serial. All 256 colours count: a byte beyond the mode's colours shows the
-// palette's entry for it rather than a stale one.
-void refresh_palette_caches(const ScreenImage& page, const uint32_t* palette, bool valid, uint64_t serial) {
+// serial, in one pass over the page. All 256 colours are kept: a byte beyond
+// the mode's colours shows the palette's entry for it rather than a stale
+// one. True when a row or one of the colours in use changed, that is when
+// the page looks different from the last frame.
+bool refresh_palette_caches(const ScreenImage& page, const uint32_t* palette, size_t colours, bool valid,
+                            uint64_t serial) {
     const size_t width = page.width, height = page.height;
+    bool changed = !valid;
     if (!valid) {
         {
             PageReadScope reading;
@@ -196,12 +193,15 @@ void refresh_palette_caches(const ScreenImage& page, const uint32_t* palette, bo
             if (std::memcmp(now, copy, width) != 0) {
                 std::memcpy(copy, now, width);
                 row_serial[y] = serial;
+                changed = true;
             }
         }
     }
+    if (std::memcmp(palette, pixel_palette_copy, colours * 4) != 0) changed = true;
     if (palette_serial != serial && std::memcmp(palette, pixel_palette_copy, sizeof pixel_palette_copy) != 0)
         palette_serial = serial;
     std::memcpy(pixel_palette_copy, palette, sizeof pixel_palette_copy);
+    return changed;
 }
 
 // Draws the cached pixels into the slot's buffer. A buffer of unknown
@@ -237,14 +237,18 @@ Outcome compose_palette_page(const ScreenImage& page, bool valid) {
     const int bits = page.bits_per_unit;
     const size_t colours = bits >= 8 ? 256 : size_t{1} << bits;
 
-    if (valid && palette_page_unchanged(page, palette, n, colours)) return Outcome::unchanged;
     if (!fit_palette_caches(page, n, &valid)) return Outcome::failed;
+    // The caches are brought up to date under the serial the frame will
+    // have. When nothing changed no frame takes it; when no slot is free the
+    // failed composition makes the next one start afresh, so the rows
+    // marked here are never lost.
+    const uint64_t serial = last_serial + 1;
+    if (!refresh_palette_caches(page, palette, colours, valid, serial)) return Outcome::unchanged;
     const int32_t s = ring_take_slot(page.width, page.height);
     if (s == 0) return Outcome::failed;
     FrameSlot& slot = display_frame_ring.slots[s];
-    const uint64_t serial = ++last_serial;
+    last_serial = serial;
 
-    refresh_palette_caches(page, palette, valid, serial);
     draw_palette_rows(slot, page.width, page.height, colours);
     slot.content_serial = serial;
     const bool rows_known = fit_frame_rows(page.width, page.height, serial);

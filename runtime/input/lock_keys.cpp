@@ -23,7 +23,7 @@ void mirror_lock_state(int32_t code, bool on) {
 }  // namespace
 
 void rt_poll_lock_keys() {
-    PlatKeyState state = rt_read_key_state();
+    PlatKeyState state = rt_read_key_state(PLAT_KEYS_TOGGLES);
     if (!state.valid) return;
     {
         std::lock_guard<std::mutex> lock(input_key_state_mutex);
@@ -40,7 +40,7 @@ void rt_poll_lock_keys() {
 }
 
 void rt_keyboard_init() {
-    PlatKeyState state = rt_read_key_state();
+    PlatKeyState state = rt_read_key_state(PLAT_KEYS_ALL);
     uint8_t paused_before = rt_control.paused.load();
     if (state.valid) {
         if (state.scroll_lock_on) rt_held_add(KEY_SCROLL_LOCK_STATE);

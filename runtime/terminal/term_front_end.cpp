@@ -96,7 +96,7 @@ bool term_open() {
     return true;
 }
 
-PlatKeyState term_key_state() {
+PlatKeyState term_key_state(PlatKeyParts) {
     // A terminal tells nothing of the lock keys or of modifiers held alone:
     // the locks read as off, nothing held.
     PlatKeyState s{};

@@ -124,7 +124,7 @@ EMSCRIPTEN_KEEPALIVE void web_dialog_answer(int answer) {
 
 namespace {
 
-PlatKeyState web_key_state() {
+PlatKeyState web_key_state(PlatKeyParts) {
     // A page cannot read the lock keys or the modifiers held before it had
     // the focus: they read as off and released.
     PlatKeyState state{};

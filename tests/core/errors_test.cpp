@@ -287,7 +287,7 @@ std::atomic<int> fault_box_in_handler{-1};
 TEST_F(FloatingPointFault, OnTheFrameThreadIsReportedAfterLeavingTheSignalHandler) {
     rt_control.auto_display.store(0);
     // The frame thread reads the lock keys every other pass: the fault comes from there.
-    test_set_key_state([]() -> PlatKeyState {
+    test_set_key_state([](PlatKeyParts) -> PlatKeyState {
         std::raise(SIGFPE);
         return PlatKeyState{};
     });

@@ -40,8 +40,8 @@ bool window_exists(unsigned long window) {
     return exists;
 }
 
-bool caps_lock_on() { return plat_read_key_state().caps_lock_on; }
-bool num_lock_on() { return plat_read_key_state().num_lock_on; }
+bool caps_lock_on() { return plat_read_key_state(PLAT_KEYS_ALL).caps_lock_on; }
+bool num_lock_on() { return plat_read_key_state(PLAT_KEYS_ALL).num_lock_on; }
 
 using Entry = std::pair<int, int>;  // rt_inkey: (character, scan code or -1)
 
@@ -292,6 +292,17 @@ TEST_F(KeyWindowTest, CapsLockIsMirroredFromTheKeyboard) {
     run_command("xdotool key Caps_Lock");
     EXPECT_TRUE(harness_wait_until([&] { return has_line(from, "hit -100301") && has_line(from, "flags 0 0 16"); }));
     EXPECT_EQ(events(0).inkeys, (std::vector<Entry>{{65, -1}, kEndEntry})) << "lock changes make no ring entries";
+}
+
+// The frame thread's polls read the toggles alone, from the changes the
+// server sends, without asking it: a toggle must still be seen, both ways.
+TEST_F(KeyWindowTest, TogglesAloneFollowTheLockKeys) {
+    ASSERT_FALSE(caps_lock_on());
+    EXPECT_FALSE(plat_read_key_state(PLAT_KEYS_TOGGLES).caps_lock_on);
+    run_command("xdotool key Caps_Lock");
+    EXPECT_TRUE(harness_wait_until([] { return plat_read_key_state(PLAT_KEYS_TOGGLES).caps_lock_on; }));
+    run_command("xdotool key Caps_Lock");
+    EXPECT_TRUE(harness_wait_until([] { return !plat_read_key_state(PLAT_KEYS_TOGGLES).caps_lock_on; }));
 }
 
 TEST_F(KeyWindowTest, StartUpTakesTheLockAndModifierStateWithoutQueuingIt) {

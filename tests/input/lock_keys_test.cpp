@@ -8,7 +8,7 @@
 namespace {
 
 PlatKeyState os_state;
-PlatKeyState read_os_state() { return os_state; }
+PlatKeyState read_os_state(PlatKeyParts) { return os_state; }
 
 class LockKeyTest : public ::testing::Test {
 protected:

@@ -156,7 +156,7 @@ PlatMsgBoxResult harness_msgbox_hook(const char* text, const char* caption, Plat
     return answer;
 }
 
-PlatKeyState neutral_key_state() {
+PlatKeyState neutral_key_state(PlatKeyParts) {
     PlatKeyState state{};
     state.valid = true;
     return state;

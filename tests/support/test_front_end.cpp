@@ -21,8 +21,8 @@ PlatMsgBoxResult message_box(const char* text, const char* caption, PlatMsgBoxBu
     return PLAT_MB_FAILED;
 }
 
-PlatKeyState key_state() {
-    if (PlatKeyStateFunc f = key_state_func.load()) return f();
+PlatKeyState key_state(PlatKeyParts parts) {
+    if (PlatKeyStateFunc f = key_state_func.load()) return f(parts);
     PlatKeyState s{};
     s.valid = true;
     return s;
