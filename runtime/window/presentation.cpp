@@ -2,6 +2,7 @@
 // OpenGL, keeps the window the size of the frame, and enters or leaves full
 // screen on request. Nothing is drawn or swapped when the newest frame was
 // presented already, so an unchanged screen costs no drawing; where the
+// window can take rows put straight into it (a software OpenGL), or the
 // OpenGL can copy part of the back buffer to the window, a frame that
 // differs from the picture shown in a few rows (the rows frame_take names)
 // sends only those rows.
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include "platform/x11/plat_glx.h"
 #include "platform/x11/plat_window.h"
+#include "platform/x11/plat_x11_rows.h"
 #include "runtime/display/frame_taking.h"
 #include "runtime/input/mouse.h"
 #include "runtime/window/window.h"
@@ -340,10 +342,23 @@ bool present_changed_rows(const FrameView& view) {
     WindowState& ws = rt_window;
     const int32_t ww = ws.window_size[0], wh = ws.window_size[1];
     if (ws.partial_allowed.load() == 0 || !plain_pixel_copy() || !rows_shown || view.since == 0 ||
-        rows_shown_window[0] != ww || rows_shown_window[1] != wh || !plat_copy_sub_buffer_available())
+        rows_shown_window[0] != ww || rows_shown_window[1] != wh)
         return false;
+    const bool put_rows = plat_put_rows_available();
+    if (!put_rows && !plat_copy_sub_buffer_available()) return false;
     RowBand bands[MAX_BANDS];
     const int32_t count = changed_bands(view, bands);
+    if (put_rows) {
+        // Straight into the window: the back buffer keeps older rows, which
+        // no later presentation shows, as each one draws the whole frame.
+        set_mouse_mapping(0, 0, 1.0f, 1.0f, view.width, view.height);
+        if (count == 0) return true;
+        for (int32_t i = 0; i < count; ++i)
+            plat_put_rows(view.pixels, view.width, bands[i].top, bands[i].bottom - bands[i].top);
+        ws.swaps.fetch_add(1, std::memory_order_relaxed);
+        ws.partial_presents.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
     reset_state_for_pass();
     set_pixel_copy_projection();
     for (int32_t i = 0; i < count; ++i) draw_frame_rows(view, bands[i].top, bands[i].bottom);
