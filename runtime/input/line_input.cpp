@@ -46,7 +46,9 @@ void page_refresh(PageCopy& copy, const ScreenImage* page) {
 }
 
 void page_restore(const PageCopy& copy, ScreenImage* page) {
-    if (copy.bytes) std::memcpy(page->data, copy.bytes, copy.size);
+    if (!copy.bytes) return;
+    img_rows_written(page, 0, page->height);
+    std::memcpy(page->data, copy.bytes, copy.size);
 }
 
 struct InputState {
@@ -75,6 +77,7 @@ void draw_cursor(InputState& st) {
     int32_t x0 = (page->cursor_col - 1) * fw;
     int32_t y = (page->cursor_row - 1) * fh + font_cursor_bottom_line(fh);
     if (x0 < 0 || y < 0 || x0 + fw > page->width || y >= page->height) return;
+    img_rows_written(page, y, y + 1);
     uint8_t* row = page->data + static_cast<size_t>(y) * page->width * page->bytes_per_unit;
     for (int32_t x = x0; x < x0 + fw; x++) {
         if (page->bytes_per_unit == 4)

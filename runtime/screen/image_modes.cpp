@@ -83,6 +83,7 @@ int32_t img_wrap(uint8_t* data, int32_t width, int32_t height, int32_t mode) {
         image->win_x2 = static_cast<float>(width - 1);
         image->win_y2 = static_cast<float>(height - 1);
     }
+    img_rows_written(image, 0, height);  // new content: no serial of an earlier image
     return index;
 }
 

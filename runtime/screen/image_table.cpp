@@ -2,6 +2,7 @@
 // stack. Records live in fixed chunks of 4096 that are never moved or freed,
 // so a pointer to a record (such as the display page the frame composer
 // reads on another thread) stays valid while the table grows.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,10 @@ ScreenImage first_chunk[kChunkRecords];
 std::atomic<ScreenImage*> chunks[kMaxChunks] = {first_chunk};
 int32_t capacity = kChunkRecords;
 int32_t next_index = 0;
+
+// The last write serial given (img_rows_written): serials never repeat, so
+// an image freed and made again never matches a serial of its former self.
+uint64_t last_write_serial = 0;
 
 int32_t* free_stack = nullptr;
 int32_t free_count = 0;
@@ -57,6 +62,20 @@ bool table_grow() {
 }
 
 }  // namespace
+
+void img_rows_written(ScreenImage* image, int64_t first, int64_t end) {
+    first = std::max<int64_t>(first, 0);
+    end = std::min<int64_t>(end, image->height);
+    if (first >= end) return;
+    image->write_serial = ++last_write_serial;
+    if (image->written_first >= image->written_end) {
+        image->written_first = static_cast<int32_t>(first);
+        image->written_end = static_cast<int32_t>(end);
+    } else {
+        image->written_first = std::min(image->written_first, static_cast<int32_t>(first));
+        image->written_end = std::max(image->written_end, static_cast<int32_t>(end));
+    }
+}
 
 ScreenImage* img_get(int32_t index) {
     if (index < 0 || index >= capacity) return nullptr;

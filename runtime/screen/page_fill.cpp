@@ -10,6 +10,7 @@ void fill_pixel_rows(ScreenImage* image, int64_t y0, int64_t y1, uint32_t colour
     y0 = std::max<int64_t>(y0, 0);
     y1 = std::min<int64_t>(y1, image->height);
     if (y0 >= y1 || !image->data) return;
+    img_rows_written(image, y0, y1);
     size_t row_bytes = static_cast<size_t>(image->width) * image->bytes_per_unit;
     uint8_t* start = image->data + static_cast<size_t>(y0) * row_bytes;
     size_t bytes = static_cast<size_t>(y1 - y0) * row_bytes;
@@ -25,6 +26,7 @@ void fill_text_rows(ScreenImage* image, int64_t row0, int64_t row1, uint8_t attr
     row0 = std::max<int64_t>(row0, 1);
     row1 = std::min<int64_t>(row1, image->height);
     if (row0 > row1 || !image->data) return;
+    img_rows_written(image, row0 - 1, row1);
     uint8_t* p = image->data + static_cast<size_t>(row0 - 1) * image->width * 2;
     uint8_t* end = image->data + static_cast<size_t>(row1) * image->width * 2;
     for (; p < end; p += 2) {

@@ -438,15 +438,34 @@ void rt_pcopy(int32_t from, int32_t to) {
     const size_t size = row * s->height;
     const auto from_at = reinterpret_cast<uintptr_t>(s->data), to_at = reinterpret_cast<uintptr_t>(t->data);
     if (to_at < from_at + size && from_at < to_at + size) {  // wrapped images may share memory
+        img_rows_written(t, 0, t->height);
         std::memmove(t->data, s->data, size);
+        t->copied_from = 0;
         return;
     }
-    // Only the rows that differ are written: a program that restores a saved
-    // page on every pass (the game's command editor, 30 times a second) has
-    // changed a few rows since the last copy, and comparing reads less
+    // The target still equals the source outside the rows written into it
+    // since it was last copied from this source, if the source has not been
+    // written since: only those rows are looked at. The game's command
+    // editor restores its saved page 30 times a second and has changed a
+    // row or two of it meanwhile. Images in the emulated memory can be
+    // changed by other means, so they are always compared whole.
+    int64_t first = 0, end = s->height;
+    if ((s->flags & IMG_OWNS_DATA) && (t->flags & IMG_OWNS_DATA) && t->copied_from == source &&
+        t->copied_from_serial == s->write_serial) {
+        first = t->written_first;
+        end = std::max(t->written_first, t->written_end);
+    }
+    // Of those, only the rows that differ are written: comparing reads less
     // memory than copying writes.
-    for (size_t at = 0; at < size; at += row)
-        if (std::memcmp(t->data + at, s->data + at, row) != 0) std::memcpy(t->data + at, s->data + at, row);
+    for (int64_t y = first; y < end; ++y) {
+        const size_t at = static_cast<size_t>(y) * row;
+        if (std::memcmp(t->data + at, s->data + at, row) == 0) continue;
+        std::memcpy(t->data + at, s->data + at, row);
+        img_rows_written(t, y, y + 1);
+    }
+    t->written_first = t->written_end = 0;
+    t->copied_from = source;
+    t->copied_from_serial = s->write_serial;
 }
 
 void rt_width(int32_t columns, int32_t rows) {

@@ -61,11 +61,29 @@ struct ScreenImage {
     float win_x1, win_y1, win_x2, win_y2;        // logical-window bounds, 0, 0, width - 1, height - 1 by default
     double draw_angle;                           // turtle-graphics angle, 0.0 by default
     double draw_scale;                           // turtle-graphics scale, 1.0 by default
+    // Row writes, so that a page copy can restore a page by the rows written
+    // since the last copy into it (img_rows_written): every write to data
+    // gives the image a new write serial and widens the band of rows written
+    // since it was last a copy's target (written_first to written_end - 1;
+    // none when they are equal). Rows are pixel rows, or text rows of a text
+    // page.
+    uint64_t write_serial;
+    int32_t written_first, written_end;
+    // The image this one was made a copy of by its last page copy (index,
+    // 0 none) and that image's write serial then.
+    int32_t copied_from;
+    uint64_t copied_from_serial;
 };
 
 constexpr uint32_t IMG_OWNS_PALETTE = 1u << 0;
 constexpr uint32_t IMG_SCREEN_PAGE = 1u << 1;
 constexpr uint32_t IMG_OWNS_DATA = 1u << 2;
+
+// Every write to an image's data reports the rows it changed, first to
+// end - 1 (clipped to the image); the data of an image the screen layer
+// allocated (IMG_OWNS_DATA) changes in no other way, so a page copy may
+// trust the report. Program thread.
+void img_rows_written(ScreenImage* image, int64_t first, int64_t end);
 
 // The record of an index (null when the index lies outside the table).
 ScreenImage* img_get(int32_t index);

@@ -34,6 +34,7 @@ void fill_viewport(ScreenImage* w, uint32_t fill) {
     const int64_t y1 = std::max<int64_t>(std::min(w->view_y1, w->view_y2), 0);
     const int64_t y2 = std::min<int64_t>(std::max(w->view_y1, w->view_y2), w->height - 1);
     if (!w->data || x1 > x2 || y1 > y2) return;
+    img_rows_written(w, y1, y2 + 1);
     for (int64_t y = y1; y <= y2; ++y) {
         size_t at = static_cast<size_t>(y) * w->width + static_cast<size_t>(x1);
         size_t n = static_cast<size_t>(x2 - x1 + 1);

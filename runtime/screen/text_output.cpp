@@ -46,6 +46,7 @@ uint64_t replicate(uint8_t b) { return 0x0101010101010101ull * b; }
 void draw_glyph_fast(ScreenImage* w, const uint8_t* glyph, int32_t rows, int64_t x0, int64_t y0) {
     const uint64_t fg = replicate(static_cast<uint8_t>(w->fg_colour & w->colour_mask));
     const uint64_t bg = replicate(static_cast<uint8_t>(w->bg_colour & w->colour_mask));
+    img_rows_written(w, y0, y0 + rows);
     uint8_t* dst = w->data + static_cast<size_t>(y0) * w->width + static_cast<size_t>(x0);
     const size_t stride = w->width;
     switch (w->print_mode) {
@@ -140,6 +141,7 @@ void draw_glyph_clipped(ScreenImage* w, const uint8_t* glyph, int32_t fw, int32_
     const bool on = (w->print_mode & PRINT_MODE_FG) != 0;
     const bool off = (w->print_mode & PRINT_MODE_BG) != 0;
     const int32_t bpu = w->bytes_per_unit;
+    img_rows_written(w, y0, y0 + fh);
     for (int32_t r = 0; r < fh; ++r) {
         int64_t y = y0 + r;
         if (y < 0 || y >= w->height) continue;
@@ -183,6 +185,7 @@ int32_t pen_print_run(const GlyphPen& pen, ScreenImage* w, const uint8_t* text, 
         else
             pen_rows<0>(base + c * per_glyph, dst, stride, fg, bg, fh);
     }
+    if (k > 0) img_rows_written(w, int64_t{row - 1} * fh, int64_t{row} * fh);
     w->cursor_col = static_cast<int16_t>(col + k);
     return k;
 }
@@ -194,6 +197,7 @@ void scroll_window(ScreenImage* w) {
     if (w->is_text) {
         const size_t row_bytes = static_cast<size_t>(w->width) * 2;
         const int64_t last = std::min<int64_t>(bottom, w->height);
+        img_rows_written(w, top - 1, last);
         if (last > top)
             std::memmove(w->data + (top - 1) * row_bytes, w->data + top * row_bytes,
                          static_cast<size_t>(last - top) * row_bytes);
@@ -205,6 +209,7 @@ void scroll_window(ScreenImage* w) {
     const size_t row_bytes = static_cast<size_t>(w->width) * w->bytes_per_unit;
     const int64_t y_top = (top - 1) * fh;
     const int64_t y_end = std::min<int64_t>(bottom * fh, w->height);
+    img_rows_written(w, y_top, y_end);
     if (y_end - y_top > fh)
         std::memmove(w->data + y_top * row_bytes, w->data + (y_top + fh) * row_bytes,
                      static_cast<size_t>(y_end - y_top - fh) * row_bytes);
@@ -304,6 +309,7 @@ void text_put_char(uint32_t code) {
     const int64_t col = w->cursor_col, row = w->cursor_row;
     if (w->is_text) {
         if (col < 1 || col > w->width || row < 1 || row > w->height) return;
+        img_rows_written(w, row - 1, row);
         uint8_t* cell = w->data + ((row - 1) * w->width + (col - 1)) * 2;
         cell[0] = static_cast<uint8_t>(code);
         cell[1] = text_attribute(w->fg_colour, w->bg_colour);

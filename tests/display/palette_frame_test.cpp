@@ -102,21 +102,27 @@ TEST(PaletteFrame, PaletteChangeAlonePublishes) {
     EXPECT_FALSE(compose_publishes());
 }
 
+// A typed line: rows 200 to 215 written, as a print statement reports them.
+void type_line(ScreenImage* page) {
+    std::memset(page->data + 640 * 200, 9, 640 * 16);
+    img_rows_written(page, 200, 216);
+}
+
 TEST(PaletteFrame, PageCopyRestoringTheComposedPixelsPublishesNothing) {
     mode12_with_marks();
     rt_pcopy(0, 1);  // save the screen, as the command editor does
     ASSERT_TRUE(compose_publishes());
     ScreenImage* page = display_page();
-    std::memset(page->data + 640 * 200, 9, 640 * 16);  // a typed line
+    type_line(page);  // a typed line
     ASSERT_TRUE(compose_publishes());
     rt_pcopy(1, 0);  // restore: differs from the last frame
     ASSERT_TRUE(compose_publishes());
     rt_pcopy(1, 0);  // restore again: identical
     EXPECT_FALSE(compose_publishes());
-    std::memset(page->data + 640 * 200, 9, 640 * 16);
+    type_line(page);
     ASSERT_TRUE(compose_publishes());
     rt_pcopy(1, 0);
-    std::memset(page->data + 640 * 200, 9, 640 * 16);  // the same line printed again
+    type_line(page);  // the same line printed again
     EXPECT_FALSE(compose_publishes());
 }
 
@@ -138,13 +144,18 @@ TEST(PaletteFrame, IncrementalFramesEqualTheWholePage) {
             for (uint32_t n = 1 + rng() % 3; n > 0; --n) {
                 const uint32_t row = rng() % 480, rows = 1 + rng() % 20;
                 std::memset(page->data + row * 640, int(rng() % 16), std::min(rows, 480 - row) * 640);
+                img_rows_written(page, row, row + rows);
             }
         } else if (what == 5) {
-            page->data[rng() % (640 * 480)] = uint8_t(rng() % 16);
+            const uint32_t at = rng() % (640 * 480);
+            page->data[at] = uint8_t(rng() % 16);
+            img_rows_written(page, at / 640, at / 640 + 1);
         } else if (what == 6) {
             page->palette[rng() % 16] = 0xFF000000u | (rng() & 0xFFFFFF);
         } else if (what == 7) {
-            page->data[rng() % (640 * 480)] = 200;  // shows palette entry 200
+            const uint32_t at = rng() % (640 * 480);
+            page->data[at] = 200;  // shows palette entry 200
+            img_rows_written(page, at / 640, at / 640 + 1);
             page->palette[200] = 0xFF000000u | (rng() & 0xFFFFFF);
         } else if (what == 8) {
             rt_pcopy(rng() % 2, 1 - rng() % 2);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <thread>
 
 #include "runtime/display/frame_composer.h"
@@ -383,14 +384,70 @@ TEST_F(ScreenMode, PageCopyOverAPageThatDiffersInAFewPlacesGivesTheSource) {
         ASSERT_EQ(take_error(), 0);
         const ScreenImage* saved = img_get(rt_pages.entries[1]);
         ScreenImage* shown = rt_pages.write;
-        const size_t size = size_t(shown->width) * shown->height * shown->bytes_per_unit;
+        const size_t row_bytes = size_t(shown->width) * shown->bytes_per_unit;
+        const size_t size = row_bytes * shown->height;
         for (size_t at : {size_t(0), size / 2 + 3, size - 1}) {
             shown->data[at] ^= 0x5A;
+            img_rows_written(shown, int64_t(at / row_bytes), int64_t(at / row_bytes) + 1);
             rt_pcopy(1, 0);
             ASSERT_EQ(take_error(), 0);
             EXPECT_EQ(std::memcmp(shown->data, saved->data, size), 0) << (text ? "text" : "pixels") << " byte " << at;
         }
     }
+}
+
+// A page copy looks only at the rows written into its target since the last
+// copy from the same source, so every statement that writes a page must
+// report its rows. Random statements on both pages of mode 12 (text with
+// wrapping and scrolling, located text, the clear statement's kinds, text
+// windows, colours, writes to the saved page, saving again), each copy back
+// checked to give the saved page exactly.
+TEST_F(ScreenMode, PageCopyRestoresEveryRowTheStatementsWrote) {
+    mode12();
+    print("saved screen");
+    rt_pcopy(0, 1);
+    ASSERT_EQ(take_error(), 0);
+    const ScreenImage* saved = img_get(rt_pages.entries[1]);
+    const ScreenImage* shown = img_get(rt_pages.entries[0]);
+    std::mt19937 rng(2026);
+    int checked = 0;
+    for (int step = 0; step < 400; ++step) {
+        switch (rng() % 9) {
+            case 0:
+            case 1:  // anywhere in the text window
+                locate(write()->view_top + int(rng() % (write()->view_bottom - write()->view_top + 1)),
+                       int(1 + rng() % 80));
+                print(std::string(1 + rng() % 120, char('A' + rng() % 26)), rng() % 2 == 0);
+                break;
+            case 2: print("scrolls at the bottom"); break;
+            case 3: rt_cls(int32_t(rng() % 3), 0, CLS_KIND_GIVEN); break;
+            case 4: rt_color(1 + rng() % 15, rng() % 8, 0, COLOR_FG_GIVEN | COLOR_BG_GIVEN); break;
+            case 5: {
+                const int32_t top = int32_t(1 + rng() % 20);
+                rt_view_print(top, top + int32_t(rng() % 9), rng() % 3 == 0 ? 0 : VIEW_PRINT_ROWS_GIVEN);
+                break;
+            }
+            case 6:  // a change to the saved page itself
+                rt_screen(0, 1, 0, SCREEN_ACTIVE_GIVEN);
+                locate(write()->view_top, int(1 + rng() % 70));
+                print("saved page changed");
+                rt_screen(0, 0, 0, SCREEN_ACTIVE_GIVEN);
+                break;
+            case 7: rt_pcopy(0, 1); break;  // saved again
+            default:  // one character in the last column, which takes the general path
+                locate(write()->view_bottom, 80);
+                print("Z", false);
+                break;
+        }
+        ASSERT_EQ(take_error(), 0) << "step " << step;
+        if (rng() % 2 == 0) {
+            rt_pcopy(1, 0);
+            ASSERT_EQ(take_error(), 0);
+            ASSERT_EQ(std::memcmp(shown->data, saved->data, 640 * 480), 0) << "step " << step;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 150);
 }
 
 TEST_F(ScreenMode, PageCopyChecksItsArguments) {
