@@ -92,13 +92,15 @@ PlatKeyState plat_read_key_state(PlatKeyParts parts) {
     Connection& c = connection;
     unsigned int indicators = 0;
     char keys[32] = {};
-    if (parts == PLAT_KEYS_TOGGLES && c.indicators_known) {
-        // The toggles alone: the changes the server has sent are read from
-        // the connection without asking it anything.
-        XEventsQueued(d, QueuedAfterReading);
-    } else {
+    // The toggles alone, when the indicator events are known: the changes
+    // the server has sent are read from the connection without asking it
+    // anything, and the held keys read as released.
+    const bool held_wanted = parts == PLAT_KEYS_ALL || !c.indicators_known;
+    if (held_wanted) {
         if (!c.indicators_known && XkbGetIndicatorState(d, XkbUseCoreKbd, &indicators) != Success) return s;
         XQueryKeymap(d, keys);
+    } else {
+        XEventsQueued(d, QueuedAfterReading);
     }
     if (c.lost) return PlatKeyState{};
     if (c.indicators_known) {
@@ -108,13 +110,15 @@ PlatKeyState plat_read_key_state(PlatKeyParts parts) {
     s.caps_lock_on = indicators & c.caps_bit;
     s.num_lock_on = indicators & c.num_bit;
     s.scroll_lock_on = indicators & c.scroll_bit;
-    s.scroll_lock_held = key_held(d, keys, XK_Scroll_Lock);
-    s.left_shift = key_held(d, keys, XK_Shift_L);
-    s.right_shift = key_held(d, keys, XK_Shift_R);
-    s.left_ctrl = key_held(d, keys, XK_Control_L);
-    s.right_ctrl = key_held(d, keys, XK_Control_R);
-    s.left_alt = key_held(d, keys, XK_Alt_L);
-    s.right_alt = key_held(d, keys, XK_Alt_R);
+    if (held_wanted) {
+        s.scroll_lock_held = key_held(d, keys, XK_Scroll_Lock);
+        s.left_shift = key_held(d, keys, XK_Shift_L);
+        s.right_shift = key_held(d, keys, XK_Shift_R);
+        s.left_ctrl = key_held(d, keys, XK_Control_L);
+        s.right_ctrl = key_held(d, keys, XK_Control_R);
+        s.left_alt = key_held(d, keys, XK_Alt_L);
+        s.right_alt = key_held(d, keys, XK_Alt_R);
+    }
     s.valid = true;
     return s;
 }

@@ -4,6 +4,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 
@@ -67,12 +68,8 @@ void look_up() {
     target.available = true;
 }
 
-int host_byte_order() {
-    const uint32_t probe = 1;
-    uint8_t first = 0;
-    std::memcpy(&first, &probe, 1);
-    return first == 1 ? LSBFirst : MSBFirst;
-}
+// The frame's pixels are 32-bit words in this machine's byte order.
+constexpr int kHostByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 
 }  // namespace
 
@@ -89,7 +86,7 @@ void plat_put_rows(const uint32_t* pixels, int32_t width, int32_t top, int32_t c
     XImage* image = XCreateImage(target.display, target.visual, kWindowDepth, ZPixmap, 0, rows,
                                  static_cast<unsigned>(width), static_cast<unsigned>(count), 32, width * 4);
     if (image == nullptr) return;
-    image->byte_order = host_byte_order();
+    image->byte_order = kHostByteOrder;
     XPutImage(target.display, target.window, target.gc, image, 0, 0, 0, top, static_cast<unsigned>(width),
               static_cast<unsigned>(count));
     image->data = nullptr;  // the frame's, not the image's to free

@@ -453,7 +453,7 @@ void rt_pcopy(int32_t from, int32_t to) {
     if ((s->flags & IMG_OWNS_DATA) && (t->flags & IMG_OWNS_DATA) && t->copied_from == source &&
         t->copied_from_serial == s->write_serial) {
         first = t->written_first;
-        end = std::max(t->written_first, t->written_end);
+        end = t->written_end;
     }
     // Of those, only the rows that differ are written: comparing reads less
     // memory than copying writes.

@@ -348,24 +348,20 @@ bool present_changed_rows(const FrameView& view) {
     if (!put_rows && !plat_copy_sub_buffer_available()) return false;
     RowBand bands[MAX_BANDS];
     const int32_t count = changed_bands(view, bands);
+    set_mouse_mapping(0, 0, 1.0f, 1.0f, view.width, view.height);
+    if (count == 0) return true;
     if (put_rows) {
         // Straight into the window: the back buffer keeps older rows, which
         // no later presentation shows, as each one draws the whole frame.
-        set_mouse_mapping(0, 0, 1.0f, 1.0f, view.width, view.height);
-        if (count == 0) return true;
         for (int32_t i = 0; i < count; ++i)
             plat_put_rows(view.pixels, view.width, bands[i].top, bands[i].bottom - bands[i].top);
-        ws.swaps.fetch_add(1, std::memory_order_relaxed);
-        ws.partial_presents.fetch_add(1, std::memory_order_relaxed);
-        return true;
+    } else {
+        reset_state_for_pass();
+        set_pixel_copy_projection();
+        for (int32_t i = 0; i < count; ++i) draw_frame_rows(view, bands[i].top, bands[i].bottom);
+        for (int32_t i = 0; i < count; ++i)
+            plat_copy_sub_buffer(0, wh - bands[i].bottom, view.width, bands[i].bottom - bands[i].top);
     }
-    reset_state_for_pass();
-    set_pixel_copy_projection();
-    for (int32_t i = 0; i < count; ++i) draw_frame_rows(view, bands[i].top, bands[i].bottom);
-    set_mouse_mapping(0, 0, 1.0f, 1.0f, view.width, view.height);
-    if (count == 0) return true;
-    for (int32_t i = 0; i < count; ++i)
-        plat_copy_sub_buffer(0, wh - bands[i].bottom, view.width, bands[i].bottom - bands[i].top);
     ws.swaps.fetch_add(1, std::memory_order_relaxed);
     ws.partial_presents.fetch_add(1, std::memory_order_relaxed);
     return true;
