@@ -1,7 +1,14 @@
 // The window's event loop. It pumps freeglut itself (glutMainLoopEvent) and
 // between pumps blocks on the X connection until an event arrives or the
 // runtime's redisplay timer, which freeglut runs inside the pump, falls due.
-// An idle window thus costs one wake-up per timer tick.
+// An idle window thus costs one wake-up per timer tick. A tick that finds
+// the connection quiet first asks the runtime whether the timer's work would
+// change anything; when it would not, there is no pump: a pump costs reads
+// of the connection and OpenGL context switches inside freeglut, and at the
+// game's prompt most ticks have nothing to present. Only a pump makes X
+// calls, and each pump ends with XPending, which reads all the connection
+// holds, so a quiet connection between pumps has nothing queued that the
+// wait on it could miss.
 //
 // Some events must not reach freeglut as they are, so the loop sees every
 // key event and client message first: it installs its own converters for
@@ -53,6 +60,7 @@ using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
 
 struct LoopState {
     PlatWindowHook hook = nullptr;
+    PlatWindowTickDue tick_due = nullptr;
     WireToEvent standard_key_press = nullptr, standard_key_release = nullptr, standard_client_message = nullptr,
                 standard_expose = nullptr;
     Atom wm_protocols = None;
@@ -67,6 +75,7 @@ struct LoopState {
     KeyCode changed_to[256] = {};  // the key a changed press was turned into
     bool modifier_key[256] = {};   // the left and right Shift, Ctrl and Alt keys
     int64_t timer_due_ns = 0;      // monotonic time the next timer falls due, 0 none
+    int64_t timer_delay_ns = 0;    // the delay the timer was last armed with
     bool timer_overdue = false;    // a pass already found the timer due
     bool work_posted = false;      // the next pass must not block
     bool exposed = false;          // an Expose event since plat_window_take_exposed
@@ -178,12 +187,12 @@ int64_t monotonic_ns() {
     return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// Blocks until the connection has input or the timer falls due. freeglut
-// fires a timer once its own millisecond clock (the same monotonic clock)
-// has reached the due time, so waking at that time finds it due; should a
-// pass find it due and still not fired, the next one waits a millisecond
-// rather than spin.
-void wait_for_work(pollfd& fd) {
+// Blocks until the connection has input or the timer falls due; true when
+// the connection has input. freeglut fires a timer once its own millisecond
+// clock (the same monotonic clock) has reached the due time, so waking at
+// that time finds it due; should a pass find it due and still not fired,
+// the next one waits a millisecond rather than spin.
+bool wait_for_work(pollfd& fd) {
     int64_t wait_ns = kIdleWaitNs;
     if (loop.timer_due_ns != 0) {
         wait_ns = loop.timer_due_ns - monotonic_ns();
@@ -192,9 +201,23 @@ void wait_for_work(pollfd& fd) {
             loop.timer_overdue = true;
         }
     }
-    if (wait_ns == 0) return;
+    if (wait_ns == 0) return false;
     timespec timeout{time_t(wait_ns / 1'000'000'000), long(wait_ns % 1'000'000'000)};
-    ppoll(&fd, 1, &timeout, nullptr);
+    fd.revents = 0;
+    return ppoll(&fd, 1, &timeout, nullptr) > 0;
+}
+
+// After a wait that brought no input: true when the timer has fallen due
+// and the runtime says its work would change nothing. The tick is passed
+// over: the next is looked at a timer's delay later, and freeglut's timer,
+// still due, fires in the next pump. Anything else (no timer, woken early,
+// part of the picture lost) pumps.
+bool pass_over_tick() {
+    if (loop.tick_due == nullptr || loop.timer_due_ns == 0 || loop.exposed) return false;
+    if (monotonic_ns() < loop.timer_due_ns || loop.tick_due()) return false;
+    loop.timer_due_ns += loop.timer_delay_ns;
+    loop.timer_overdue = false;
+    return true;
 }
 
 // A window freeglut closes in spite of all this (the second line of
@@ -203,8 +226,9 @@ void on_close() { loop.hook(HOOK_CLOSE_REQUEST, 0, 0); }
 
 }  // namespace
 
-void plat_run_event_loop(PlatWindowHook hook) {
+void plat_run_event_loop(PlatWindowHook hook, PlatWindowTickDue tick_due) {
     loop.hook = hook;
+    loop.tick_due = tick_due;
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     if (glutGetWindow()) glutCloseFunc(on_close);
     Display* d = glXGetCurrentDisplay();
@@ -239,12 +263,15 @@ void plat_run_event_loop(PlatWindowHook hook) {
     loop.standard_expose = XESetWireToEvent(d, Expose, expose_event);
 
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
-    for (;;) {
-        loop.work_posted = false;
-        glutMainLoopEvent();
-        if (loop.lost.load()) idle_forever();
-        // XPending also sends what the pass left in Xlib's output buffer.
-        if (XPending(d) == 0 && !loop.work_posted) wait_for_work(fd);
+    for (bool pump = true;;) {
+        if (pump) {
+            loop.work_posted = false;
+            glutMainLoopEvent();
+            if (loop.lost.load()) idle_forever();
+            // XPending also sends what the pass left in Xlib's output buffer.
+            if (XPending(d) != 0 || loop.work_posted) continue;
+        }
+        pump = wait_for_work(fd) || !pass_over_tick();
     }
 }
 
@@ -256,7 +283,8 @@ bool plat_display_available() {
 }
 
 void plat_window_timer_due(int32_t delay_ms) {
-    loop.timer_due_ns = monotonic_ns() + int64_t(delay_ms) * 1'000'000;
+    loop.timer_delay_ns = int64_t(delay_ms) * 1'000'000;
+    loop.timer_due_ns = monotonic_ns() + loop.timer_delay_ns;
     loop.timer_overdue = false;
 }
 

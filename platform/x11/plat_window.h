@@ -2,7 +2,8 @@
 // deliver: the close request (which must not destroy the window) and the
 // Pause and Break keys. The loop pumps freeglut itself, taking those events
 // out of the X queue first, and blocks on the X connection between events
-// until the window library's next timer falls due.
+// until the window library's next timer falls due; a timer tick with nothing
+// to do costs no pump.
 #pragma once
 #include <cstdint>
 #include "platform/plat_key_codes.h"
@@ -17,8 +18,14 @@ bool plat_display_available();
 // from any thread.
 using PlatWindowHook = int32_t (*)(int32_t kind, int32_t a, int32_t b);
 
+// Asked when the window library's timer falls due while the connection is
+// quiet: whether the timer's work would change anything (display thread).
+// When it would not, the loop leaves the library alone for that tick and
+// looks again a timer's delay later.
+using PlatWindowTickDue = bool (*)();
+
 // Run the event loop on the calling (display) thread; never returns.
-[[noreturn]] void plat_run_event_loop(PlatWindowHook hook);
+[[noreturn]] void plat_run_event_loop(PlatWindowHook hook, PlatWindowTickDue tick_due);
 
 // The loop blocks until an X event arrives or the window library's next
 // timer falls due; the runtime tells it when that is, delay_ms from now,

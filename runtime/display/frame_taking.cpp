@@ -15,17 +15,26 @@ void release_before(int32_t oldest, int32_t newest) {
     }
 }
 
+// The newest slot, once the slots before it are released; 0 when there is
+// none, or when the presenter must not be handed it (paused, or presented).
+int32_t newest_to_take(const FramePresenter& p) {
+    const int32_t oldest = display_frame_ring.oldest_slot.load(std::memory_order_acquire);
+    if (oldest == 0) return 0;
+    const int32_t newest = display_frame_ring.newest_slot.load(std::memory_order_acquire);
+    release_before(oldest, newest);
+    if (rt_paused() || display_frame_ring.slots[newest].serial == p.shown_serial) return 0;
+    return newest;
+}
+
 }  // namespace
+
+bool frame_waiting(const FramePresenter& p) { return newest_to_take(p) != 0; }
 
 FrameView frame_take(FramePresenter& p) {
     FrameView view;
-    const int32_t oldest = display_frame_ring.oldest_slot.load(std::memory_order_acquire);
-    if (oldest == 0) return view;
-    const int32_t newest = display_frame_ring.newest_slot.load(std::memory_order_acquire);
-    release_before(oldest, newest);
-    if (rt_paused()) return view;
+    const int32_t newest = newest_to_take(p);
+    if (newest == 0) return view;
     const FrameSlot& slot = display_frame_ring.slots[newest];
-    if (slot.serial == p.shown_serial) return view;
     view.pixels = slot.pixels;
     view.width = slot.frame_width;
     view.height = slot.frame_height;

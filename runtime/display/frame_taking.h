@@ -36,6 +36,11 @@ struct FrameView {
 // The newest frame not yet presented by p, or a view with null pixels.
 FrameView frame_take(FramePresenter& p);
 
+// Whether frame_take would hand p a frame now. It releases the frames
+// before the newest as a take does, so a presenter that only asks, on a
+// tick, still lets the composer recycle them.
+bool frame_waiting(const FramePresenter& p);
+
 // Whether row y of the view differs from the frame the presenter showed
 // when it took the view: every row does when it showed none, or one of
 // another size.

@@ -369,6 +369,11 @@ bool present_changed_rows(const FrameView& view) {
 
 }  // namespace
 
+bool presentation_due() {
+    const WindowState& ws = rt_window;
+    return ws.fullscreen_request.load() != FULLSCREEN_NO_REQUEST || ws.redraw_request > 0 || frame_waiting(presenter);
+}
+
 void on_display() {
     WindowState& ws = rt_window;
     ws.display_calls.fetch_add(1, std::memory_order_relaxed);

@@ -76,6 +76,20 @@ void on_redisplay_timer(int) {
     plat_window_timer_due(REDISPLAY_MS);
 }
 
+namespace {
+
+// Whether the redisplay timer's next tick has work: a title or a visibility
+// to apply, or something to present. The event loop asks before it pumps
+// for the tick alone.
+bool redisplay_tick_due() {
+    if (pending_title.load() != nullptr || visibility_request.load() != VISIBILITY_NONE || presentation_due())
+        return true;
+    rt_window.quiet_ticks.fetch_add(1, std::memory_order_relaxed);
+    return false;
+}
+
+}  // namespace
+
 void on_reshape(int width, int height) {
     WindowState& ws = rt_window;
     ws.resize_event_width.store(width);
@@ -140,7 +154,7 @@ void rt_window_create(int argc, char** argv) {
 
 void rt_window_run(int argc, char** argv) {
     rt_window_create(argc, argv);
-    plat_run_event_loop(rt_window_hook);
+    plat_run_event_loop(rt_window_hook, redisplay_tick_due);
 }
 
 namespace {

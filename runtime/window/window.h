@@ -33,6 +33,10 @@ void rt_window_create(int argc, char** argv);
 void rt_register_window_callbacks();
 
 void on_display();
+// Whether the display callback would present anything now: a frame not yet
+// presented (and the program not paused), a redraw, or a full-screen
+// request. Display thread.
+bool presentation_due();
 void on_redisplay_timer(int value);
 void on_reshape(int width, int height);
 // Visibility changes (glutWindowStatusFunc): present the newest frame again.
@@ -69,6 +73,9 @@ struct WindowState {
     std::atomic<uint64_t> draws{0};
     std::atomic<uint64_t> swaps{0};
     std::atomic<uint64_t> partial_presents{0};
+    // Ticks of the redisplay timer that the event loop passed over, because
+    // neither the timer nor the display callback had anything to do.
+    std::atomic<uint64_t> quiet_ticks{0};
     // 1: present only the changed rows where the OpenGL can; 0: always the
     // whole frame (a test seam; the game leaves it 1).
     std::atomic<int32_t> partial_allowed{1};

@@ -76,6 +76,10 @@ Image read_ppm(const std::string& path) {
 struct Stats {
     unsigned long long calls = 0, draws = 0, swaps = 0, partials = 0;
     long serial = 0;  // the last command the probe carried out
+    unsigned long long quiet_ticks = 0;
+    // Ticks of the redisplay timer: each one called the display callback,
+    // or was passed over because there was nothing to present.
+    unsigned long long ticks() const { return calls + quiet_ticks; }
 };
 
 class WindowProbe : public ::testing::Test {
@@ -121,7 +125,7 @@ protected:
     Stats stats() {
         Stats s;
         std::ifstream f(stats_path_);
-        f >> s.calls >> s.draws >> s.swaps >> s.partials >> s.serial;
+        f >> s.calls >> s.draws >> s.swaps >> s.partials >> s.serial >> s.quiet_ticks;
         return s;
     }
 
@@ -212,10 +216,10 @@ TEST_F(WindowProbe, WindowShowsTheFramePixelForPixel) {
     EXPECT_GT(blue, 100);
 }
 
-// Start-up's last frames may still land; after them the display callback
-// goes on being called, but the unchanged screen is neither drawn nor swapped
-// again. The test waits for 40 calls in a row without a draw or a swap, which
-// a window that keeps redrawing the same screen never reaches.
+// Start-up's last frames may still land; after them the redisplay timer goes
+// on ticking, but the unchanged screen is neither drawn nor swapped again.
+// The test waits for 40 ticks in a row without a draw or a swap, which a
+// window that keeps redrawing the same screen never reaches.
 TEST_F(WindowProbe, UnchangedScreenIsNotDrawnAgain) {
     settled_screenshot();
     Stats quiet_since = stats();
@@ -225,7 +229,7 @@ TEST_F(WindowProbe, UnchangedScreenIsNotDrawnAgain) {
             quiet_since = now;
             return false;
         }
-        return now.calls >= quiet_since.calls + 40;
+        return now.ticks() >= quiet_since.ticks() + 40;
     })) << "the unchanged screen is drawn again and again";
     EXPECT_GT(quiet_since.draws, 0u);
 }

@@ -124,9 +124,10 @@ void write_stats() {
     const std::string tmp = stats_path + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "w");
     if (!f) return;
-    std::fprintf(f, "%llu %llu %llu %llu %ld\n", (unsigned long long)rt_window.display_calls.load(),
+    std::fprintf(f, "%llu %llu %llu %llu %ld %llu\n", (unsigned long long)rt_window.display_calls.load(),
                  (unsigned long long)rt_window.draws.load(), (unsigned long long)rt_window.swaps.load(),
-                 (unsigned long long)rt_window.partial_presents.load(), done_serial);
+                 (unsigned long long)rt_window.partial_presents.load(), done_serial,
+                 (unsigned long long)rt_window.quiet_ticks.load());
     std::fclose(f);
     std::rename(tmp.c_str(), stats_path.c_str());
 }
