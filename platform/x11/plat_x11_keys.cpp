@@ -6,11 +6,14 @@
 // change as an event. A read of the toggles alone (the frame thread's polls)
 // takes the events that have arrived and asks nothing; a whole read asks for
 // the keymap, and the events sent before the reply arrive before it, so it
-// costs one round trip to the server.
+// costs one round trip to the server. A read of the toggles alone that finds
+// nothing new on the connection (poll, without waiting) leaves Xlib alone:
+// everything the server sent before was taken by the read before.
 #include "platform/x11/plat_x11_keys.h"
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <poll.h>
 #include <atomic>
 
 namespace {
@@ -27,6 +30,10 @@ struct Connection {
     int xkb_event = -1;  // the XKB extension's event code, -1 unknown
     bool indicators_known = false;
     unsigned int indicators = 0;  // as the server last reported them
+    // Everything that arrived was read and taken, and nothing was asked
+    // since: Xlib holds no event that the connection's descriptor would not
+    // show as input.
+    bool drained = false;
 };
 
 thread_local Connection connection;
@@ -77,6 +84,12 @@ void take_indicator_events(Display* d) {
     }
 }
 
+// Whether the server has sent anything since the connection was drained.
+bool connection_has_input(Display* d) {
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    return poll(&fd, 1, 0) != 0;
+}
+
 bool key_held(Display* d, const char keys[32], KeySym sym) {
     KeyCode code = XKeysymToKeycode(d, sym);
     return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
@@ -97,10 +110,12 @@ PlatKeyState plat_read_key_state(PlatKeyParts parts) {
     // anything, and the held keys read as released.
     const bool held_wanted = parts == PLAT_KEYS_ALL || !c.indicators_known;
     if (held_wanted) {
+        c.drained = false;
         if (!c.indicators_known && XkbGetIndicatorState(d, XkbUseCoreKbd, &indicators) != Success) return s;
         XQueryKeymap(d, keys);
-    } else {
+    } else if (!c.drained || connection_has_input(d)) {
         XEventsQueued(d, QueuedAfterReading);
+        c.drained = true;
     }
     if (c.lost) return PlatKeyState{};
     if (c.indicators_known) {
