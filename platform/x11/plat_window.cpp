@@ -2,13 +2,14 @@
 // between pumps blocks on the X connection until an event arrives or the
 // runtime's redisplay timer, which freeglut runs inside the pump, falls due.
 // An idle window thus costs one wake-up per timer tick. A tick that finds
-// the connection quiet first asks the runtime whether the timer's work would
-// change anything; when it would not, there is no pump: a pump costs reads
-// of the connection and OpenGL context switches inside freeglut, and at the
-// game's prompt most ticks have nothing to present. Only a pump makes X
-// calls, and each pump ends with XPending, which reads all the connection
-// holds, so a quiet connection between pumps has nothing queued that the
-// wait on it could miss.
+// the connection quiet first asks the runtime what the timer's work comes
+// to; unless it needs freeglut, there is no pump: a pump costs reads of the
+// connection and OpenGL context switches inside freeglut, and at the game's
+// prompt most ticks have nothing to present and the others only a few rows
+// to put into the window. X calls are made only in a pump or in such a
+// tick, and each ends with XPending, which sends the requests and reads all
+// the connection holds, so a quiet connection between them has nothing
+// queued that the wait on it could miss.
 //
 // Some events must not reach freeglut as they are, so the loop sees every
 // key event and client message first: it installs its own converters for
@@ -60,7 +61,7 @@ using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
 
 struct LoopState {
     PlatWindowHook hook = nullptr;
-    PlatWindowTickDue tick_due = nullptr;
+    PlatWindowTick tick = nullptr;
     WireToEvent standard_key_press = nullptr, standard_key_release = nullptr, standard_client_message = nullptr,
                 standard_expose = nullptr;
     Atom wm_protocols = None;
@@ -208,16 +209,19 @@ bool wait_for_work(pollfd& fd) {
 }
 
 // After a wait that brought no input: true when the timer has fallen due
-// and the runtime says its work would change nothing. The tick is passed
-// over: the next is looked at a timer's delay later, and freeglut's timer,
-// still due, fires in the next pump. Anything else (no timer, woken early,
-// part of the picture lost) pumps.
-bool pass_over_tick() {
-    if (loop.tick_due == nullptr || loop.timer_due_ns == 0 || loop.exposed) return false;
-    if (monotonic_ns() < loop.timer_due_ns || loop.tick_due()) return false;
+// and the runtime did the tick's work without freeglut, or found none. The
+// tick is passed over: the next is looked at a timer's delay later, and
+// freeglut's timer, still due, fires in the next pump. Anything else (no
+// timer, woken early, part of the picture lost, input that arrived while the
+// tick's requests went out) pumps.
+bool pass_over_tick(Display* d) {
+    if (loop.tick == nullptr || loop.timer_due_ns == 0 || loop.exposed) return false;
+    if (monotonic_ns() < loop.timer_due_ns) return false;
+    const int32_t tick = loop.tick();
+    if (tick == PLAT_TICK_PUMP) return false;
     loop.timer_due_ns += loop.timer_delay_ns;
     loop.timer_overdue = false;
-    return true;
+    return tick != PLAT_TICK_DONE || XPending(d) == 0;
 }
 
 // A window freeglut closes in spite of all this (the second line of
@@ -226,9 +230,9 @@ void on_close() { loop.hook(HOOK_CLOSE_REQUEST, 0, 0); }
 
 }  // namespace
 
-void plat_run_event_loop(PlatWindowHook hook, PlatWindowTickDue tick_due) {
+void plat_run_event_loop(PlatWindowHook hook, PlatWindowTick tick) {
     loop.hook = hook;
-    loop.tick_due = tick_due;
+    loop.tick = tick;
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     if (glutGetWindow()) glutCloseFunc(on_close);
     Display* d = glXGetCurrentDisplay();
@@ -271,7 +275,7 @@ void plat_run_event_loop(PlatWindowHook hook, PlatWindowTickDue tick_due) {
             // XPending also sends what the pass left in Xlib's output buffer.
             if (XPending(d) != 0 || loop.work_posted) continue;
         }
-        pump = wait_for_work(fd) || !pass_over_tick();
+        pump = wait_for_work(fd) || !pass_over_tick(d);
     }
 }
 

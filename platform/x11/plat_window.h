@@ -18,14 +18,18 @@ bool plat_display_available();
 // from any thread.
 using PlatWindowHook = int32_t (*)(int32_t kind, int32_t a, int32_t b);
 
-// Asked when the window library's timer falls due while the connection is
-// quiet: whether the timer's work would change anything (display thread).
-// When it would not, the loop leaves the library alone for that tick and
+// Called when the window library's timer falls due while the connection is
+// quiet (display thread), to say what the timer's work comes to:
+constexpr int32_t PLAT_TICK_NOTHING = 0;  // nothing would change
+constexpr int32_t PLAT_TICK_DONE = 1;     // the tick did its work itself with plain X requests
+constexpr int32_t PLAT_TICK_PUMP = 2;     // the window library must run the timer
+// Unless told to pump, the loop leaves the library alone for that tick
+// (after a done tick it sends the requests and reads the connection) and
 // looks again a timer's delay later.
-using PlatWindowTickDue = bool (*)();
+using PlatWindowTick = int32_t (*)();
 
 // Run the event loop on the calling (display) thread; never returns.
-[[noreturn]] void plat_run_event_loop(PlatWindowHook hook, PlatWindowTickDue tick_due);
+[[noreturn]] void plat_run_event_loop(PlatWindowHook hook, PlatWindowTick tick);
 
 // The loop blocks until an X event arrives or the window library's next
 // timer falls due; the runtime tells it when that is, delay_ms from now,

@@ -16,16 +16,16 @@ std::atomic<int32_t> screen_hidden{0};
 }  // namespace
 
 void rt_display() {
-    if (rt_control.auto_display.load() != 0) {
+    if (rt_control.auto_display.load() != RT_AUTO_DISPLAY_OFF) {
         // Let the frame thread compose one last automatic frame.
-        rt_control.auto_display.store(-1);
-        while (rt_control.auto_display.load() != 0) {
+        rt_control.auto_display.store(RT_AUTO_DISPLAY_LAST_FRAME);
+        while (rt_control.auto_display.load() != RT_AUTO_DISPLAY_OFF) {
             // The frame thread composes no more once the shutdown has begun.
             if (rt_control.stopping.load() != 0) rt_park_program_thread();
             plat_sleep_ms(1);
         }
     } else {
-        compose_frame();
+        compose_frame_between_statements();
     }
 }
 

@@ -28,10 +28,13 @@ enum class PageKind { none, text, palette, truecolour };
 // caches are separate, so a frame of another kind never counts as valid.
 PageKind last_kind = PageKind::none;
 
-// Palette-page caches: the pixel bytes and colours as last composed.
+// Palette-page caches: the pixel bytes and colours as last composed, and the
+// page record and data they were taken from.
 uint8_t* pixel_copy = nullptr;
 size_t pixel_copy_size = 0;
 uint32_t pixel_palette_copy[256];
+const ScreenImage* pixel_copy_page = nullptr;
+const uint8_t* pixel_copy_data = nullptr;
 
 // Incremental drawing of palette pages. Every composition takes the next
 // frame serial; a palette-page buffer keeps the serial of the frame it
@@ -170,12 +173,13 @@ bool fit_palette_caches(const ScreenImage& page, size_t n, bool* valid) {
 }
 
 // Brings the caches up to date, giving the rows and colours that changed the
-// serial, in one pass over the page. All 256 colours are kept: a byte beyond
-// the mode's colours shows the palette's entry for it rather than a stale
-// one. True when a row or one of the colours in use changed, that is when
-// the page looks different from the last frame.
+// serial, in one pass over the page (or over the rows marked in marks, when
+// given; the marks are taken). All 256 colours are kept: a byte beyond the
+// mode's colours shows the palette's entry for it rather than a stale one.
+// True when a row or one of the colours in use changed, that is when the
+// page looks different from the last frame.
 bool refresh_palette_caches(const ScreenImage& page, const uint32_t* palette, size_t colours, bool valid,
-                            uint64_t serial) {
+                            uint64_t serial, uint64_t* marks) {
     const size_t width = page.width, height = page.height;
     bool changed = !valid;
     if (!valid) {
@@ -187,7 +191,7 @@ bool refresh_palette_caches(const ScreenImage& page, const uint32_t* palette, si
         palette_serial = serial;
     } else {
         PageReadScope reading;
-        for (size_t y = 0; y < height; ++y) {
+        auto refresh_row = [&](size_t y) {
             const uint8_t* now = page.data + y * width;
             uint8_t* copy = pixel_copy + y * width;
             if (std::memcmp(now, copy, width) != 0) {
@@ -195,8 +199,14 @@ bool refresh_palette_caches(const ScreenImage& page, const uint32_t* palette, si
                 row_serial[y] = serial;
                 changed = true;
             }
+        };
+        if (marks != nullptr) {
+            row_marks_take(marks, page.height, refresh_row);
+        } else {
+            for (size_t y = 0; y < height; ++y) refresh_row(y);
         }
     }
+
     if (std::memcmp(palette, pixel_palette_copy, colours * 4) != 0) changed = true;
     if (palette_serial != serial && std::memcmp(palette, pixel_palette_copy, sizeof pixel_palette_copy) != 0)
         palette_serial = serial;
@@ -226,7 +236,22 @@ void draw_palette_rows(FrameSlot& slot, size_t width, size_t height, size_t colo
     }
 }
 
-Outcome compose_palette_page(const ScreenImage& page, bool valid) {
+// The rows marked since the composer last looked at the page between
+// statements, when they are all that may differ from the caches; null when
+// the page must be compared whole. A composition between statements takes
+// the marks (clearing them here when it compares the whole page): no write
+// is under way then, so none can be marked in the middle of being made.
+// The frame thread leaves them, so that they gather until the next such
+// composition.
+uint64_t* rows_to_compare(const ScreenImage* live, const ScreenImage& page, bool valid, bool between_statements) {
+    uint64_t* marks = page.rows_since_frame;
+    if (!between_statements || marks == nullptr) return nullptr;
+    if (valid && pixel_copy_page == live && pixel_copy_data == page.data) return marks;
+    std::fill_n(marks, row_mark_words(page.height), 0);
+    return nullptr;
+}
+
+Outcome compose_palette_page(const ScreenImage* live, const ScreenImage& page, bool valid, bool between_statements) {
     uint32_t palette[256];
     {
         PageReadScope reading;
@@ -243,7 +268,11 @@ Outcome compose_palette_page(const ScreenImage& page, bool valid) {
     // failed composition makes the next one start afresh, so the rows
     // marked here are never lost.
     const uint64_t serial = last_serial + 1;
-    if (!refresh_palette_caches(page, palette, colours, valid, serial)) return Outcome::unchanged;
+    uint64_t* marks = rows_to_compare(live, page, valid, between_statements);
+    const bool changed = refresh_palette_caches(page, palette, colours, valid, serial, marks);
+    pixel_copy_page = live;
+    pixel_copy_data = page.data;
+    if (!changed) return Outcome::unchanged;
     const int32_t s = ring_take_slot(page.width, page.height);
     if (s == 0) return Outcome::failed;
     FrameSlot& slot = display_frame_ring.slots[s];
@@ -366,9 +395,8 @@ void finish_call() {
     display_frame_done.store(1);
 }
 
-}  // namespace
-
-void compose_frame() {
+// compose_frame, and compose_frame_now between statements.
+void compose(bool between_statements) {
     answer_handshake();
     if (display_screen_hidden()) {
         display_frame_done.store(1);
@@ -406,17 +434,23 @@ void compose_frame() {
     switch (kind) {
         case PageKind::text: outcome = compose_text_page(page, valid); break;
         case PageKind::truecolour: outcome = compose_truecolour_page(page); break;
-        default: outcome = compose_palette_page(page, valid); break;
+        default: outcome = compose_palette_page(live, page, valid, between_statements); break;
     }
     end_composition(outcome == Outcome::published || (outcome == Outcome::unchanged && valid));
     finish_call();
 }
+
+}  // namespace
+
+void compose_frame() { compose(false); }
+
+void compose_frame_between_statements() { compose(true); }
 
 void compose_frame_now() {
     if (rt_control.auto_display.load() != RT_AUTO_DISPLAY_OFF) {
         display_frame_done.store(0);
         while (display_frame_done.load() == 0 && !rt_control.stopping.load()) plat_sleep_ms(1);
     } else {
-        compose_frame();
+        compose_frame_between_statements();
     }
 }

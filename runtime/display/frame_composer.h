@@ -34,11 +34,20 @@ struct FrameRing {
 
 extern FrameRing display_frame_ring;
 
+// Composes the display page while the program thread may be writing it
+// (the frame thread, and tests): every row of a pixel page is compared with
+// the composer's copy.
 void compose_frame();
+
+// Composes the display page on the program thread between statements,
+// with automatic display off: no write is under way then, and only the rows
+// the writers reported (img_rows_written) since the last such composition
+// are compared.
+void compose_frame_between_statements();
 
 // Makes sure the page as it is now has been composed: while automatic
 // display is on, waits for the frame thread's next composition (or the
-// shutdown); otherwise composes on the calling thread (program thread).
+// shutdown); otherwise composes between statements (program thread).
 void compose_frame_now();
 
 // The frame thread's count of its composing passes (every second pass); the

@@ -107,6 +107,7 @@ int32_t img_create(int32_t width, int32_t height, int32_t mode) {
         return 0;
     }
     image->flags |= IMG_OWNS_DATA;
+    img_alloc_row_marks(image);
     return index;
 }
 

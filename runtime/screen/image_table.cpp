@@ -63,18 +63,39 @@ bool table_grow() {
 
 }  // namespace
 
+namespace {
+
+// Marks rows first to end - 1 of a set.
+void mark_rows(uint64_t* marks, int64_t first, int64_t end) {
+    for (int64_t y = first; y < end;) {
+        const size_t word = static_cast<size_t>(y) / ROW_MARK_BITS;
+        const int64_t bit = y % ROW_MARK_BITS;
+        const int64_t count = std::min<int64_t>(end - y, ROW_MARK_BITS - bit);
+        const uint64_t run = count == ROW_MARK_BITS ? ~uint64_t{0} : ((uint64_t{1} << count) - 1);
+        marks[word] |= run << bit;
+        y += count;
+    }
+}
+
+}  // namespace
+
 void img_rows_written(ScreenImage* image, int64_t first, int64_t end) {
     first = std::max<int64_t>(first, 0);
     end = std::min<int64_t>(end, image->height);
     if (first >= end) return;
     image->write_serial = ++last_write_serial;
-    if (image->written_first >= image->written_end) {
-        image->written_first = static_cast<int32_t>(first);
-        image->written_end = static_cast<int32_t>(end);
-    } else {
-        image->written_first = std::min(image->written_first, static_cast<int32_t>(first));
-        image->written_end = std::max(image->written_end, static_cast<int32_t>(end));
-    }
+    if (image->rows_since_copy) mark_rows(image->rows_since_copy, first, end);
+    if (image->rows_since_frame) mark_rows(image->rows_since_frame, first, end);
+}
+
+void img_alloc_row_marks(ScreenImage* image) {
+    const size_t words = row_mark_words(image->height);
+    auto* marks = static_cast<uint64_t*>(std::calloc(2 * words, sizeof(uint64_t)));
+    if (!marks) return;  // the image's copies and frames are then compared whole
+    image->rows_since_copy = marks;
+    image->rows_since_frame = marks + words;
+    mark_rows(image->rows_since_copy, 0, image->height);
+    mark_rows(image->rows_since_frame, 0, image->height);
 }
 
 ScreenImage* img_get(int32_t index) {
@@ -111,8 +132,10 @@ void img_release(int32_t index) {
     if (!image || !image->in_use) return;
     if (image->flags & IMG_OWNS_DATA) std::free(image->data);
     if (image->flags & IMG_OWNS_PALETTE) std::free(image->palette);
+    std::free(image->rows_since_copy);  // both sets, in one block
     image->data = nullptr;
     image->palette = nullptr;
+    image->rows_since_copy = image->rows_since_frame = nullptr;
     image->flags &= ~(IMG_OWNS_DATA | IMG_OWNS_PALETTE);
     img_free_index(index);
 }

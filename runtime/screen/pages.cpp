@@ -443,27 +443,27 @@ void rt_pcopy(int32_t from, int32_t to) {
         t->copied_from = 0;
         return;
     }
+    // Of the rows looked at, only those that differ are written: comparing
+    // reads less memory than copying writes.
+    auto restore_row = [&](int64_t y) {
+        const size_t at = static_cast<size_t>(y) * row;
+        if (std::memcmp(t->data + at, s->data + at, row) == 0) return;
+        std::memcpy(t->data + at, s->data + at, row);
+        img_rows_written(t, y, y + 1);
+    };
     // The target still equals the source outside the rows written into it
     // since it was last copied from this source, if the source has not been
     // written since: only those rows are looked at. The game's command
     // editor restores its saved page 30 times a second and has changed a
     // row or two of it meanwhile. Images in the emulated memory can be
     // changed by other means, so they are always compared whole.
-    int64_t first = 0, end = s->height;
-    if ((s->flags & IMG_OWNS_DATA) && (t->flags & IMG_OWNS_DATA) && t->copied_from == source &&
-        t->copied_from_serial == s->write_serial) {
-        first = t->written_first;
-        end = t->written_end;
+    if ((s->flags & IMG_OWNS_DATA) && (t->flags & IMG_OWNS_DATA) && t->rows_since_copy != nullptr &&
+        t->copied_from == source && t->copied_from_serial == s->write_serial) {
+        row_marks_take(t->rows_since_copy, t->height, restore_row);
+    } else {
+        for (int64_t y = 0; y < s->height; ++y) restore_row(y);
     }
-    // Of those, only the rows that differ are written: comparing reads less
-    // memory than copying writes.
-    for (int64_t y = first; y < end; ++y) {
-        const size_t at = static_cast<size_t>(y) * row;
-        if (std::memcmp(t->data + at, s->data + at, row) == 0) continue;
-        std::memcpy(t->data + at, s->data + at, row);
-        img_rows_written(t, y, y + 1);
-    }
-    t->written_first = t->written_end = 0;
+    if (t->rows_since_copy != nullptr) std::fill_n(t->rows_since_copy, row_mark_words(t->height), 0);
     t->copied_from = source;
     t->copied_from_serial = s->write_serial;
 }

@@ -4,6 +4,8 @@
 // display page on another thread while the table grows.
 #pragma once
 #include <atomic>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 // view_state: the page's graphics viewport.
@@ -61,19 +63,41 @@ struct ScreenImage {
     float win_x1, win_y1, win_x2, win_y2;        // logical-window bounds, 0, 0, width - 1, height - 1 by default
     double draw_angle;                           // turtle-graphics angle, 0.0 by default
     double draw_scale;                           // turtle-graphics scale, 1.0 by default
-    // Row writes, so that a page copy can restore a page by the rows written
-    // since the last copy into it (img_rows_written): every write to data
-    // gives the image a new write serial and widens the band of rows written
-    // since it was last a copy's target (written_first to written_end - 1;
-    // none when they are equal). Rows are pixel rows, or text rows of a text
-    // page.
+    // Row writes (img_rows_written): every write to data gives the image a
+    // new write serial. An image whose data the screen layer allocated also
+    // marks the rows written (pixel rows, or text rows of a text page), one
+    // bit a row (RowMarks), since it was last a page copy's target, so that
+    // a copy can restore it by those rows alone, and since the frame composer
+    // last looked at it between statements, so that the composer need look
+    // at those rows alone. Null for other images, and when memory ran out.
     uint64_t write_serial;
-    int32_t written_first, written_end;
+    uint64_t* rows_since_copy;
+    uint64_t* rows_since_frame;
     // The image this one was made a copy of by its last page copy (index,
     // 0 none) and that image's write serial then.
     int32_t copied_from;
     uint64_t copied_from_serial;
 };
+
+// Sets of rows, one bit a row: row y is bit y % 64 of word y / 64.
+constexpr int32_t ROW_MARK_BITS = 64;
+inline size_t row_mark_words(int32_t rows) { return (size_t(rows) + ROW_MARK_BITS - 1) / ROW_MARK_BITS; }
+
+// Calls visit(y) for each row marked in marks (rows rows), in order, and
+// leaves the set empty. A visit may mark rows again: the marks were read
+// before it, and the set is emptied word by word as it is read.
+template <class Visit>
+void row_marks_take(uint64_t* marks, int32_t rows, Visit visit) {
+    const size_t words = row_mark_words(rows);
+    for (size_t w = 0; w < words; ++w) {
+        uint64_t bits = marks[w];
+        marks[w] = 0;
+        while (bits != 0) {
+            visit(static_cast<int32_t>(w * ROW_MARK_BITS) + std::countr_zero(bits));
+            bits &= bits - 1;
+        }
+    }
+}
 
 constexpr uint32_t IMG_OWNS_PALETTE = 1u << 0;
 constexpr uint32_t IMG_SCREEN_PAGE = 1u << 1;
@@ -81,8 +105,8 @@ constexpr uint32_t IMG_OWNS_DATA = 1u << 2;
 
 // Every write to an image's data reports the rows it changed, first to
 // end - 1 (clipped to the image); the data of an image the screen layer
-// allocated (IMG_OWNS_DATA) changes in no other way, so a page copy may
-// trust the report. Program thread.
+// allocated (IMG_OWNS_DATA) changes in no other way, so a page copy and the
+// composer may trust the report. Program thread.
 void img_rows_written(ScreenImage* image, int64_t first, int64_t end);
 
 // The record of an index (null when the index lies outside the table).

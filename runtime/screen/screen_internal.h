@@ -40,6 +40,10 @@ inline int32_t font_width_of(int32_t font) {
 // Frees the data and palette an image owns (flags), then its index.
 void img_release(int32_t index);
 
+// Gives an image whose data was just allocated its sets of rows written,
+// every row marked (img_create).
+void img_alloc_row_marks(ScreenImage* image);
+
 // Start-up: the PageList back to one empty entry and no page roles.
 void pages_reset();
 

@@ -5,7 +5,9 @@
 // window can take rows put straight into it (a software OpenGL), or the
 // OpenGL can copy part of the back buffer to the window, a frame that
 // differs from the picture shown in a few rows (the rows frame_take names)
-// sends only those rows.
+// sends only those rows. Rows put straight into the window need neither
+// OpenGL nor freeglut, so a tick of the redisplay timer presents such a
+// frame itself (presentation_tick) without the event loop pumping freeglut.
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 #include <cstdlib>
@@ -335,15 +337,21 @@ bool plain_pixel_copy() {
            ws.fullscreen_state.load() == FULLSCREEN_WINDOWED && ws.layer_order == LAYER_FRAME_FIRST;
 }
 
+// Whether the window shows the last frame presented one pixel per pixel at
+// its top left, at its present size, and may take the next by its rows.
+bool rows_presentable() {
+    const WindowState& ws = rt_window;
+    return ws.partial_allowed.load() != 0 && plain_pixel_copy() && rows_shown &&
+           rows_shown_window[0] == ws.window_size[0] && rows_shown_window[1] == ws.window_size[1];
+}
+
 // Presents the frame by drawing only the rows in which it differs from the
 // picture shown and copying them from the back buffer to the window. False
 // when that is not possible and the whole frame must be presented.
 bool present_changed_rows(const FrameView& view) {
     WindowState& ws = rt_window;
-    const int32_t ww = ws.window_size[0], wh = ws.window_size[1];
-    if (ws.partial_allowed.load() == 0 || !plain_pixel_copy() || !rows_shown || view.since == 0 ||
-        rows_shown_window[0] != ww || rows_shown_window[1] != wh)
-        return false;
+    const int32_t wh = ws.window_size[1];
+    if (!rows_presentable() || view.since == 0) return false;
     const bool put_rows = plat_put_rows_available();
     if (!put_rows && !plat_copy_sub_buffer_available()) return false;
     RowBand bands[MAX_BANDS];
@@ -369,9 +377,23 @@ bool present_changed_rows(const FrameView& view) {
 
 }  // namespace
 
-bool presentation_due() {
-    const WindowState& ws = rt_window;
-    return ws.fullscreen_request.load() != FULLSCREEN_NO_REQUEST || ws.redraw_request > 0 || frame_waiting(presenter);
+int32_t presentation_tick() {
+    WindowState& ws = rt_window;
+    if (ws.fullscreen_request.load() != FULLSCREEN_NO_REQUEST || ws.redraw_request > 0) return PLAT_TICK_PUMP;
+    if (!frame_waiting(presenter)) return PLAT_TICK_NOTHING;
+    // A frame of the window's size, whose changed rows can go straight into
+    // the window, needs neither OpenGL nor the window library: it is
+    // presented here as the display callback would present it.
+    if (!rows_presentable() || !plat_put_rows_available()) return PLAT_TICK_PUMP;
+    const FrameView view = frame_take(presenter);
+    if (view.pixels == nullptr) return PLAT_TICK_NOTHING;
+    if (view.since == 0 || view.width != ws.window_size[0] || view.height != ws.window_size[1]) return PLAT_TICK_PUMP;
+    ws.display_calls.fetch_add(1, std::memory_order_relaxed);
+    fit_window(view.width, view.height);  // the window has the frame's size: nothing to ask for
+    frame_presented(presenter, view);
+    ws.draws.fetch_add(1, std::memory_order_relaxed);
+    present_changed_rows(view);
+    return PLAT_TICK_DONE;
 }
 
 void on_display() {

@@ -78,14 +78,14 @@ void on_redisplay_timer(int) {
 
 namespace {
 
-// Whether the redisplay timer's next tick has work: a title or a visibility
-// to apply, or something to present. The event loop asks before it pumps
-// for the tick alone.
-bool redisplay_tick_due() {
-    if (pending_title.load() != nullptr || visibility_request.load() != VISIBILITY_NONE || presentation_due())
-        return true;
-    rt_window.quiet_ticks.fetch_add(1, std::memory_order_relaxed);
-    return false;
+// A tick of the redisplay timer that the event loop would pump freeglut for
+// alone: a title or a visibility to apply needs the window library, and so
+// may presenting (presentation_tick).
+int32_t redisplay_tick() {
+    if (pending_title.load() != nullptr || visibility_request.load() != VISIBILITY_NONE) return PLAT_TICK_PUMP;
+    const int32_t tick = presentation_tick();
+    if (tick == PLAT_TICK_NOTHING) rt_window.quiet_ticks.fetch_add(1, std::memory_order_relaxed);
+    return tick;
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ void rt_window_create(int argc, char** argv) {
 
 void rt_window_run(int argc, char** argv) {
     rt_window_create(argc, argv);
-    plat_run_event_loop(rt_window_hook, redisplay_tick_due);
+    plat_run_event_loop(rt_window_hook, redisplay_tick);
 }
 
 namespace {

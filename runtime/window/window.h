@@ -33,10 +33,12 @@ void rt_window_create(int argc, char** argv);
 void rt_register_window_callbacks();
 
 void on_display();
-// Whether the display callback would present anything now: a frame not yet
-// presented (and the program not paused), a redraw, or a full-screen
-// request. Display thread.
-bool presentation_due();
+// What the display callback would do on a tick of the redisplay timer, as
+// a PLAT_TICK_* of the event loop: present nothing; or present a frame by
+// its changed rows put straight into the window, which is done here, with
+// no OpenGL (done); or present otherwise, or carry out a redraw or a
+// full-screen request (pump). Display thread.
+int32_t presentation_tick();
 void on_redisplay_timer(int value);
 void on_reshape(int width, int height);
 // Visibility changes (glutWindowStatusFunc): present the newest frame again.

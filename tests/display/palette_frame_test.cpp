@@ -9,6 +9,9 @@
 #include "runtime/core/control.h"
 #include "runtime/display/display_statements.h"
 #include "runtime/screen/pages.h"
+#include "runtime/screen/screen_statements.h"
+#include "runtime/screen/text_output.h"
+#include "tests/screen/screen_fixture.h"  // Bytes
 
 namespace {
 
@@ -176,6 +179,64 @@ TEST(PaletteFrame, IncrementalFramesEqualTheWholePage) {
             ASSERT_EQ(frame[i], page->palette[page->data[i]]) << "step " << step << ", pixel " << i;
     }
     EXPECT_GT(published, 200);
+}
+
+// Between statements (rt_display with automatic display off) the composer
+// looks only at the rows the writers reported since it last looked. Random
+// print, clear, colour, text-window, page-copy and page statements, with
+// frames composed between statements and, now and then, alongside them as
+// the frame thread composes (which must leave the reports for the next
+// frame between statements), must always give the whole page through its
+// palette.
+TEST(PaletteFrame, FramesBetweenStatementsShowEveryRowTheStatementsWrote) {
+    screen_setup(12);
+    rt_control.auto_display.store(RT_AUTO_DISPLAY_OFF);
+    auto print = [](const std::string& text, bool line_end) {
+        Bytes item(text);
+        rt_print(item.get(), line_end ? PRINT_LINE_END : PRINT_NO_LINE_END);
+    };
+    auto locate = [](int32_t row, int32_t col) {
+        rt_locate(row, col, 0, 0, 0, LOCATE_ROW_GIVEN | LOCATE_COL_GIVEN);
+    };
+    print("saved screen", true);
+    rt_pcopy(0, 1);
+    std::mt19937 rng(77);
+    for (int step = 0; step < 400; ++step) {
+        ScreenImage* w = rt_pages.write;
+        switch (rng() % 10) {
+            case 0:
+            case 1:  // anywhere in the text window, wrapping and scrolling
+                locate(w->view_top + int32_t(rng() % (w->view_bottom - w->view_top + 1)), int32_t(1 + rng() % 80));
+                print(std::string(1 + rng() % 120, char('A' + rng() % 26)), rng() % 2 == 0);
+                break;
+            case 2: rt_cls(int32_t(rng() % 3), 0, CLS_KIND_GIVEN); break;
+            case 3: rt_color(1 + rng() % 15, rng() % 8, 0, COLOR_FG_GIVEN | COLOR_BG_GIVEN); break;
+            case 4: {
+                const int32_t top = int32_t(1 + rng() % 20);
+                rt_view_print(top, top + int32_t(rng() % 9), rng() % 3 == 0 ? 0 : VIEW_PRINT_ROWS_GIVEN);
+                break;
+            }
+            case 5: rt_pcopy(1, 0); break;  // the command editor's restore
+            case 6: rt_pcopy(0, 1); break;
+            case 7:  // page 1 shown for a while, then page 0 again
+                rt_screen(0, 0, int32_t(rng() % 2), SCREEN_VISUAL_GIVEN);
+                break;
+            case 8: compose_frame(); break;  // as the frame thread would
+            default:  // one character in the last column
+                locate(w->view_bottom, 80);
+                print("Z", false);
+                break;
+        }
+        ASSERT_EQ(rt_control.error_pending.exchange(0), 0) << "step " << step;
+        rt_display();
+        if (rng() % 3 != 0) consume_frames();
+        const ScreenImage* page = display_page();
+        const std::vector<uint32_t> frame = newest_frame();
+        ASSERT_EQ(frame.size(), size_t{640 * 480});
+        for (size_t i = 0; i < frame.size(); ++i)
+            ASSERT_EQ(frame[i], page->palette[page->data[i]]) << "step " << step << ", pixel " << i;
+    }
+    rt_control.auto_display.store(RT_AUTO_DISPLAY_ON);
 }
 
 // A screen statement that changes pages forces the next frame, even when
