@@ -38,6 +38,7 @@
 // The converters run inside Xlib with the connection locked: they call no
 // Xlib function, and the hook they call touches only the runtime's state.
 #include "platform/x11/plat_window.h"
+#include "platform/x11/plat_x11_keys.h"
 // The standard headers come before Xlibint.h, which defines min and max.
 #include <atomic>
 #include <cstdio>
@@ -259,6 +260,9 @@ void plat_run_event_loop(PlatWindowHook hook, PlatWindowTick tick) {
     // A held key repeats as presses only, without a release before each.
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(d, True, &detectable);
+    // The frame thread's polls of the lock keys then read what this
+    // connection hears, instead of asking a connection of their own.
+    plat_x11_watch_indicators();
 
     loop.standard_key_press = XESetWireToEvent(d, KeyPress, key_event);
     loop.standard_key_release = XESetWireToEvent(d, KeyRelease, key_event);

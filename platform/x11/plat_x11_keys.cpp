@@ -8,13 +8,19 @@
 // the keymap, and the events sent before the reply arrive before it, so it
 // costs one round trip to the server. A read of the toggles alone that finds
 // nothing new on the connection (poll, without waiting) leaves Xlib alone:
-// everything the server sent before was taken by the read before.
+// everything the server sent before was taken by the read before. Once the
+// window's event loop watches the indicators on its own connection
+// (plat_x11_watch_indicators), a read of the toggles alone takes what the
+// loop last heard and makes no call at all.
 #include "platform/x11/plat_x11_keys.h"
+// The standard headers come before Xlibint.h, which defines min and max.
+#include <atomic>
+#include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>
 #include <X11/keysym.h>
 #include <poll.h>
-#include <atomic>
 
 namespace {
 
@@ -37,6 +43,18 @@ struct Connection {
 };
 
 thread_local Connection connection;
+
+// The indicators as the window's connection reports them, once its event
+// loop watches them. The bits are set before `on` is, and never change
+// after.
+struct Watched {
+    std::atomic<bool> on{false};
+    std::atomic<unsigned int> indicators{0};
+    unsigned int caps_bit = 0x1, num_bit = 0x2, scroll_bit = 0x4;
+    Bool (*standard)(Display*, XEvent*, xEvent*) = nullptr;  // Xlib's converter of XKB events
+};
+
+Watched watched;
 
 // The indicator's bit, found by name; the usual bit stays when the keymap
 // does not name it.
@@ -84,6 +102,18 @@ void take_indicator_events(Display* d) {
     }
 }
 
+// Xlib's converter of XKB events on the window's connection, wrapped: an
+// indicator change is noted and goes no further (freeglut has no use for
+// it); every other XKB event goes on as Xlib made it. It runs inside Xlib
+// with the connection locked, so it calls nothing of Xlib's.
+Bool watched_xkb_event(Display* d, XEvent* ev, xEvent* wire) {
+    if (!watched.standard(d, ev, wire)) return False;
+    const auto& xkb = reinterpret_cast<const XkbEvent&>(*ev);
+    if (xkb.any.xkb_type != XkbIndicatorStateNotify) return True;
+    watched.indicators.store(xkb.indicators.state, std::memory_order_relaxed);
+    return False;
+}
+
 // Whether the server has sent anything since the connection was drained.
 bool connection_has_input(Display* d) {
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
@@ -97,9 +127,35 @@ bool key_held(Display* d, const char keys[32], KeySym sym) {
 
 }  // namespace
 
+void plat_x11_watch_indicators() {
+    Display* d = glXGetCurrentDisplay();
+    if (d == nullptr) return;
+    int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(d, &opcode, &event, &error, &major, &minor) ||
+        !XkbSelectEventDetails(d, XkbUseCoreKbd, XkbIndicatorStateNotify, XkbAllIndicatorsMask, XkbAllIndicatorsMask))
+        return;
+    // Asked after the selection, so that no change falls between.
+    unsigned int indicators = 0;
+    if (XkbGetIndicatorState(d, XkbUseCoreKbd, &indicators) != Success) return;
+    indicator_bit(d, "Caps Lock", &watched.caps_bit);
+    indicator_bit(d, "Num Lock", &watched.num_bit);
+    indicator_bit(d, "Scroll Lock", &watched.scroll_bit);
+    watched.indicators.store(indicators, std::memory_order_relaxed);
+    watched.standard = XESetWireToEvent(d, event, watched_xkb_event);
+    watched.on.store(true, std::memory_order_release);
+}
+
 PlatKeyState plat_read_key_state(PlatKeyParts parts) {
     if (PlatKeyStateFunc hook = key_state_hook.load()) return hook(parts);
     PlatKeyState s{};
+    if (parts == PLAT_KEYS_TOGGLES && watched.on.load(std::memory_order_acquire)) {
+        const unsigned int indicators = watched.indicators.load(std::memory_order_relaxed);
+        s.caps_lock_on = indicators & watched.caps_bit;
+        s.num_lock_on = indicators & watched.num_bit;
+        s.scroll_lock_on = indicators & watched.scroll_bit;
+        s.valid = true;
+        return s;
+    }
     Display* d = thread_display();
     if (!d) return s;
     Connection& c = connection;

@@ -206,7 +206,6 @@ bool refresh_palette_caches(const ScreenImage& page, const uint32_t* palette, si
             for (size_t y = 0; y < height; ++y) refresh_row(y);
         }
     }
-
     if (std::memcmp(palette, pixel_palette_copy, colours * 4) != 0) changed = true;
     if (palette_serial != serial && std::memcmp(palette, pixel_palette_copy, sizeof pixel_palette_copy) != 0)
         palette_serial = serial;

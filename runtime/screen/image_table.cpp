@@ -61,10 +61,6 @@ bool table_grow() {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Marks rows first to end - 1 of a set.
 void mark_rows(uint64_t* marks, int64_t first, int64_t end) {
     for (int64_t y = first; y < end;) {
