@@ -116,8 +116,10 @@ int32_t img_free_index(int32_t index) {
     ScreenImage* image = img_get(index);
     if (!image || !image->in_use) return 0;
     if (!free_stack_reserve()) return 0;
-    // The lock record of direct memory access belongs to the image.
+    // The lock record of direct memory access and the sets of rows written
+    // belong to the record.
     if (image->lock_id != 0) std::free(image->lock);
+    std::free(image->rows_since_copy);  // both sets, in one block
     std::memset(static_cast<void*>(image), 0, sizeof *image);
     free_stack[free_count++] = index;
     return 1;
@@ -128,10 +130,8 @@ void img_release(int32_t index) {
     if (!image || !image->in_use) return;
     if (image->flags & IMG_OWNS_DATA) std::free(image->data);
     if (image->flags & IMG_OWNS_PALETTE) std::free(image->palette);
-    std::free(image->rows_since_copy);  // both sets, in one block
     image->data = nullptr;
     image->palette = nullptr;
-    image->rows_since_copy = image->rows_since_frame = nullptr;
     image->flags &= ~(IMG_OWNS_DATA | IMG_OWNS_PALETTE);
     img_free_index(index);
 }
