@@ -93,6 +93,20 @@ TermCell picture_cell(const uint32_t* pixels, int32_t stride, int32_t cell_heigh
     return cell;
 }
 
+// Whether every pixel of the cell has the colour rgb (alpha aside). Most
+// cells of a changed row are blanks, so they are found first, two pixels a
+// step, before the pixel-by-pixel reading of a glyph.
+bool one_colour(const uint32_t* pixels, int32_t stride, int32_t cell_height, uint32_t rgb) {
+    const uint64_t two = uint64_t(rgb) << 32 | rgb;
+    const uint64_t colour_bits = 0x00FFFFFF00FFFFFFull;
+    for (int32_t y = 0; y < cell_height; ++y) {
+        uint64_t row[4];
+        std::memcpy(row, pixels + size_t(y) * stride, sizeof row);
+        if (((row[0] ^ two) | (row[1] ^ two) | (row[2] ^ two) | (row[3] ^ two)) & colour_bits) return false;
+    }
+    return true;
+}
+
 TermCell text_cell(uint8_t ch, uint32_t fg, uint32_t bg) {
     TermCell cell;
     cell.cp437 = ch;
@@ -112,6 +126,8 @@ int32_t term_cell_height(int32_t frame_height) {
 
 TermCell term_decode_cell(const uint32_t* pixels, int32_t stride, int32_t cell_height) {
     const uint32_t a = pixels[0] & 0xFFFFFF;
+    if (one_colour(pixels, stride, cell_height, a)) return text_cell(' ', TERM_BLANK_FG, a);
+
     uint32_t b = a;
     bool two = false;
     Mask lit_a;
@@ -128,7 +144,6 @@ TermCell term_decode_cell(const uint32_t* pixels, int32_t stride, int32_t cell_h
             }
         }
     }
-    if (!two) return text_cell(' ', TERM_BLANK_FG, a);
 
     Mask lit_b;
     for (int32_t y = 0; y < cell_height; ++y) lit_b.rows[y] = uint8_t(~lit_a.rows[y]);

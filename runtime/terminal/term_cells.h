@@ -7,6 +7,7 @@
 // front and the lower half's behind it.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 #include "runtime/display/frame_taking.h"
 
@@ -19,8 +20,10 @@ struct TermCell {
     uint32_t bg = 0;              // 0xRRGGBB
     uint8_t cp437 = ' ';          // the console character (0xDF for a picture)
     bool picture = false;
+    uint8_t unused[2] = {};  // no padding: equal rows of cells are equal bytes
     bool operator==(const TermCell& o) const { return ch == o.ch && fg == o.fg && bg == o.bg; }
 };
+static_assert(std::has_unique_object_representations_v<TermCell>, "rows of cells are compared with memcmp");
 
 // The cells of the frames decoded so far; the next frame of the same size
 // decodes only the rows of cells in which it changed.

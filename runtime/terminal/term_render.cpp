@@ -144,6 +144,11 @@ void term_render(TermScreen& s, const TermCell* cells, int32_t columns, int32_t 
                (a.ch == ' ' || term_colour_16(a.fg) == term_colour_16(b.fg));
     };
     for (int32_t r = 0; r < rows; ++r) {
+        // A row the same, byte for byte, as the one shown is skipped whole:
+        // at the prompt all rows but the countdown's are.
+        if (!full && std::memcmp(cells + size_t(r) * columns, s.shown.data() + size_t(r) * columns,
+                                 size_t(columns) * sizeof(TermCell)) == 0)
+            continue;
         for (int32_t c = 0; c < columns; ++c) {
             const size_t i = size_t(r) * columns + c;
             const TermCell& cell = cells[i];

@@ -2,6 +2,7 @@
 // fonts, pictures), its colours and its changed-cells writer.
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include "runtime/screen/fonts_palettes.h"
 #include "runtime/terminal/term_cells.h"
@@ -61,6 +62,26 @@ TEST_F(TermCells, AOneColourCellIsASpaceInThatBackground) {
     EXPECT_EQ(cell.ch, uint32_t(' '));
     EXPECT_EQ(cell.bg, 0x00AA00u);
     EXPECT_FALSE(cell.picture);
+}
+
+TEST_F(TermCells, OnePixelOfAnotherColourAnywhereInTheCellMakesItNoSpace) {
+    // The cell sits in a frame 640 pixels wide; its neighbours to the right
+    // are another colour, which must not count.
+    constexpr int32_t STRIDE = 640;
+    for (auto [y, x] : {std::pair{0, 1}, std::pair{7, 4}, std::pair{15, 7}, std::pair{15, 0}, std::pair{8, 7}}) {
+        std::vector<uint32_t> px(size_t(STRIDE) * 16, 0xFFFFFFFF);
+        for (int32_t row = 0; row < 16; ++row)
+            for (int32_t col = 0; col < 8; ++col) px[size_t(row) * STRIDE + col] = BG;
+        px[size_t(y) * STRIDE + x] = FG;
+        const TermCell cell = term_decode_cell(px.data(), STRIDE, 16);
+        EXPECT_NE(cell.ch, uint32_t(' ')) << "pixel " << y << "," << x;
+    }
+    // Pixels that differ only in their unused top byte are one colour.
+    std::vector<uint32_t> px(8 * 16, BG);
+    px[77] = BG & 0x00FFFFFF;
+    const TermCell cell = term_decode_cell(px.data(), 8, 16);
+    EXPECT_EQ(cell.ch, uint32_t(' '));
+    EXPECT_EQ(cell.bg, BG & 0xFFFFFFu);
 }
 
 TEST_F(TermCells, PicturesAreHalfBlocksInTheirHalvesCommonestColours) {
