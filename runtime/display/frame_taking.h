@@ -55,7 +55,9 @@ void frame_presenter_forget(FramePresenter& p);
 
 // Called on the composing thread after each frame is published, so that a
 // display thread may sleep until there is a frame to take instead of
-// looking on a tick. It must return at once and take no frame itself. Null,
-// the default: nobody is told.
+// looking on a tick, or so that the front end takes and shows the frame
+// there and then. It must not wait for anything: a front end that shows the
+// frame takes its own lock without waiting and otherwise leaves the frame
+// to its display thread. Null, the default: nobody is told.
 using FramePublishListener = void (*)();
 void frame_set_publish_listener(FramePublishListener listener);

@@ -33,10 +33,17 @@
 
 namespace {
 
-// The loop sleeps until a key, a published frame, a signal or a message box
-// wakes it (plat_term_wake), or until the size is next due to be asked for:
-// every SIZE_POLL_MS when no SIGWINCH says it changed (no controlling
+// The loop sleeps until a key, a signal, a message box or a frame it must
+// show wakes it (plat_term_wake), or until the size is next due to be asked
+// for: every SIZE_POLL_MS when no SIGWINCH says it changed (no controlling
 // terminal, a terminal that sends none).
+//
+// A published frame is shown by the thread that published it, when it can
+// take the screen's lock at once: between statements that is the program
+// thread, which writes the changed cells itself instead of waking the
+// display thread for every frame (at the prompt, 30 a second). When the
+// display thread holds the lock, or the terminal has not taken everything
+// yet, the display thread is woken and shows the newest frame.
 constexpr int64_t SIZE_POLL_MS = 500;
 constexpr int32_t DIALOG_POLL_MS = 10;
 
@@ -65,6 +72,11 @@ struct Loop {
     bool changed = false;            // a frame came that is not written yet
     std::vector<TermCell> composed;  // the frame's cells with the box over them
 };
+
+// The screen's state and the order of its writes: held by the display thread
+// while it is awake, and by a thread that shows the frame it published.
+std::mutex screen_mutex;
+Loop state;  // guarded by screen_mutex
 
 bool locale_is_utf8() {
     // The user's character set, asked of a locale object of its own: the
@@ -238,13 +250,28 @@ void present(Loop& loop) {
     term_output_queue(out);
 }
 
+// The frame ring's publish listener, on the thread that published the frame.
+void show_published_frame() {
+    if (std::this_thread::get_id() != display_thread && !term_output_gone()) {
+        std::unique_lock<std::mutex> lock(screen_mutex, std::try_to_lock);
+        if (lock.owns_lock()) {
+            present(state);
+            term_output_flush();
+            // The rest waits for the terminal: the display thread watches it.
+            if (!term_output_pending()) return;
+        }
+    }
+    plat_term_wake();
+}
+
 void term_run(int, char**) {
-    static Loop loop;
+    std::unique_lock<std::mutex> lock(screen_mutex);
+    Loop& loop = state;
     plat_term_take_signals_here();
     loop.screen.depth = term_colour_depth(std::getenv("COLORTERM"));
     loop.screen.caps = &caps;
     loop.decoder.known = term_terminfo_keys();
-    frame_set_publish_listener(plat_term_wake);
+    frame_set_publish_listener(show_published_frame);
     check_size(loop);
     std::vector<TermKey> keys;
     uint8_t buf[256];
@@ -268,14 +295,19 @@ void term_run(int, char**) {
         if (term_output_gone()) {
             // Nothing more to read or show; the exit is on its way.
             request_close();
+            lock.unlock();
             plat_sleep_ms(16);
+            lock.lock();
             continue;
         }
         const int64_t now = plat_clock_ms();
         int64_t wait = loop.size_asked_at + SIZE_POLL_MS - now;
         if (term_keys_waiting(loop.decoder)) wait = std::min(wait, loop.escape_since + TERM_ESCAPE_TIMEOUT_MS - now);
         wait = std::clamp<int64_t>(wait, 0, SIZE_POLL_MS);
-        const uint32_t ready = plat_term_wait(int32_t(wait), term_output_pending());
+        const bool want_write = term_output_pending();
+        lock.unlock();
+        const uint32_t ready = plat_term_wait(int32_t(wait), want_write);
+        lock.lock();
         if (ready & PLAT_TERM_GONE) {
             term_output_set_gone();
             continue;

@@ -183,4 +183,37 @@ TEST_F(FrameTaking, TheListenerHearsOfEachPublishedFrameOnce) {
     EXPECT_EQ(heard, 2) << "nobody is told once the listener is taken away";
 }
 
+// A front end may show each frame on the composing thread, from the
+// listener: the take there hands the frame just published, with the rows
+// changed since the one before it, and releases the older slots, so the
+// composer recycles its buffers and never finds the ring full however many
+// frames pass.
+TEST_F(FrameTaking, AListenerThatTakesEachFrameGetsItWithItsRowsAndTheRingNeverFills) {
+    static FramePresenter shown;
+    static std::vector<FrameView> taken;
+    shown = FramePresenter{};
+    taken.clear();
+    frame_set_publish_listener([] {
+        const FrameView view = frame_take(shown);
+        if (view.pixels != nullptr) frame_presented(shown, view);
+        taken.push_back(view);
+    });
+    for (int n = 0; n < 3 * FRAME_RING_SLOTS; ++n) {
+        const int32_t row = (n % 30) * 16;
+        const int32_t colour = 1 + (n + n / 30) % 15;  // never the colour the row has
+        paint_rows(row, row + 16, uint8_t(colour));
+        ASSERT_TRUE(compose_publishes()) << "frame " << n;
+        ASSERT_EQ(taken.size(), size_t(n) + 1);
+        const FrameView& view = taken.back();
+        ASSERT_NE(view.pixels, nullptr) << "frame " << n;
+        EXPECT_EQ(view.pixels[size_t(row) * view.width + 7], display_page()->palette[colour]) << "frame " << n;
+        if (n > 0) {
+            EXPECT_EQ(view.serial, taken[size_t(n) - 1].serial + 1) << "frame " << n;
+            EXPECT_EQ(changed_rows(view), row_range(row, row + 16)) << "frame " << n;
+        }
+        EXPECT_LE(allocated_slots(), 5) << "frame " << n;
+    }
+    frame_set_publish_listener(nullptr);
+}
+
 }  // namespace
