@@ -294,7 +294,7 @@ int cpu(long pid, double seconds, const char* label, double budget, double whole
     const bool terminal = first != after.end() && first->second.name == "tolmerand-term";
     std::printf("  display thread %.1f%% [%.2f%%] (%s), %.0f wake-ups a second\n", pct(roles["display"]),
                 exact(roles["display"]),
-                terminal ? "decodes frames into cells and writes the changed ones to the terminal"
+                terminal ? "reads keys and signals; shows a frame only when the thread that composed it could not"
                          : "presents frames through the software OpenGL of Xvfb",
                 roles["display"].wakeups / elapsed_s);
     std::printf("  other threads of the process %.1f%% [%.2f%%]%s\n", pct(roles["other"]), exact(roles["other"]),
