@@ -128,21 +128,23 @@ TermCell term_decode_cell(const uint32_t* pixels, int32_t stride, int32_t cell_h
     const uint32_t a = pixels[0] & 0xFFFFFF;
     if (one_colour(pixels, stride, cell_height, a)) return text_cell(' ', TERM_BLANK_FG, a);
 
+    // The other colour is that of the first pixel, in reading order, not of
+    // colour a; there is one, as the cell is not all of colour a. Each row's
+    // pixels of either colour are then gathered as bits without branches,
+    // and a pixel of neither makes the cell a picture.
     uint32_t b = a;
-    bool two = false;
+    for (int32_t i = 0; b == a; ++i) b = pixels[size_t(i / 8) * stride + i % 8] & 0xFFFFFF;
     Mask lit_a;
     for (int32_t y = 0; y < cell_height; ++y) {
+        const uint32_t* row = pixels + size_t(y) * stride;
+        uint32_t of_a = 0, of_b = 0;
         for (int32_t x = 0; x < 8; ++x) {
-            const uint32_t c = pixels[size_t(y) * stride + x] & 0xFFFFFF;
-            if (c == a) {
-                lit_a.rows[y] |= uint8_t(0x80 >> x);
-            } else if (!two) {
-                two = true;
-                b = c;
-            } else if (c != b) {
-                return picture_cell(pixels, stride, cell_height);
-            }
+            const uint32_t c = row[x] & 0xFFFFFF;
+            of_a |= uint32_t(c == a) << (7 - x);
+            of_b |= uint32_t(c == b) << (7 - x);
         }
+        if ((of_a | of_b) != 0xFF) return picture_cell(pixels, stride, cell_height);
+        lit_a.rows[y] = uint8_t(of_a);
     }
 
     Mask lit_b;

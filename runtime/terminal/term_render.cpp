@@ -75,7 +75,14 @@ void set_colours(TermScreen& s, uint32_t fg, uint32_t bg, std::string& out) {
 
 void move_cursor(TermScreen& s, int32_t row, int32_t col, std::string& out) {
     if (s.cursor_row == row && s.cursor_col == col) return;
-    term_caps_move(*s.caps, s.top + row, s.left + col, out);
+    if (s.moves_caps != s.caps) {
+        s.moves.clear();
+        s.moves_caps = s.caps;
+    }
+    const int32_t term_row = s.top + row, term_col = s.left + col;
+    std::string& bytes = s.moves[uint64_t(uint32_t(term_row)) << 32 | uint32_t(term_col)];
+    if (bytes.empty()) term_caps_move(*s.caps, term_row, term_col, bytes);
+    out += bytes;
     s.cursor_row = row;
     s.cursor_col = col;
 }

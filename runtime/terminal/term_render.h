@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "runtime/terminal/term_caps.h"
 #include "runtime/terminal/term_cells.h"
@@ -42,6 +43,11 @@ struct TermScreen {
     const TermCaps* caps = &term_caps_builtin();
     int32_t top = 0, left = 0;  // where the cells' top left corner is put on the terminal
     int32_t shown_top = 0, shown_left = 0;
+    // The bytes of each cursor move made so far, by terminal row and column,
+    // for the caps they were made with: a terminfo move is formatted by
+    // tiparm, which reads the capability anew on every call.
+    std::unordered_map<uint64_t, std::string> moves;
+    const TermCaps* moves_caps = nullptr;
 };
 
 // Forget what the terminal shows: the next render clears it and writes every cell.

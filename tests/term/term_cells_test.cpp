@@ -101,6 +101,14 @@ TEST_F(TermCells, PicturesAreHalfBlocksInTheirHalvesCommonestColours) {
     odd[60] = 0xFFFFFFFF;
     cell = term_decode_cell(odd.data(), 8, 16);
     EXPECT_TRUE(cell.picture);
+    // A glyph's shape in which one lit pixel has a third colour: the other
+    // two colours alone still draw the glyph's background exactly.
+    std::vector<uint32_t> marked = draw_glyph('A', 16, FG, BG);
+    size_t lit = 0;
+    while (marked[lit] != FG) ++lit;
+    marked[lit] = 0xFF00FF00;
+    cell = term_decode_cell(marked.data(), 8, 16);
+    EXPECT_TRUE(cell.picture);
 }
 
 // A frame of text drawn cell by cell.
