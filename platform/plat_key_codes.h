@@ -72,4 +72,4 @@ constexpr int32_t key_code_of_char(int32_t ch, int32_t modifiers) {
 constexpr int32_t HOOK_CLOSE_REQUEST = 1;  // the user asks to close the program
 constexpr int32_t HOOK_PAUSE_BREAK = 2;    // (KEY_PAUSE or KEY_BREAK, +1 press / -1 release)
 constexpr int32_t HOOK_RAW_MOUSE = 3;      // (dx, dy) of a raw mouse movement
-constexpr int32_t HOOK_WINDOW_LOST = 4;    // the display is gone (any thread)
+constexpr int32_t HOOK_DISPLAY_LOST = 4;   // the display is gone (any thread)

@@ -156,7 +156,7 @@ void window_lost(const char* why) {
     std::fprintf(stderr, "tolmerand: %s; the game ends\n", why);
     std::fflush(stderr);
     loop.lost.store(true);
-    if (loop.hook) loop.hook(HOOK_WINDOW_LOST, 0, 0);
+    if (loop.hook) loop.hook(HOOK_DISPLAY_LOST, 0, 0);
 }
 
 Bool destroy_notify(Display* d, XEvent* ev, xEvent* wire) {

@@ -13,8 +13,8 @@ bool plat_display_available();
 
 // Receives HOOK_CLOSE_REQUEST, HOOK_PAUSE_BREAK with (KEY_PAUSE or
 // KEY_BREAK, +1 / -1) for Pause and Break presses and releases, and
-// HOOK_WINDOW_LOST when the window is gone (destroyed by another client, or
-// the X connection lost); returns 0 when handled. HOOK_WINDOW_LOST may come
+// HOOK_DISPLAY_LOST when the window is gone (destroyed by another client, or
+// the X connection lost); returns 0 when handled. HOOK_DISPLAY_LOST may come
 // from any thread.
 using PlatWindowHook = int32_t (*)(int32_t kind, int32_t a, int32_t b);
 

@@ -181,9 +181,10 @@ int32_t rt_window_hook(int32_t kind, int32_t a, int32_t b) {
                 rt_key_release(a);
             return 0;
         case HOOK_RAW_MOUSE: rt_mouse_raw_move(a, b); return 0;
-        case HOOK_WINDOW_LOST:
-            // A game without its window is over, whatever the program keeps
-            // for itself: the orderly exit, as after END.
+        case HOOK_DISPLAY_LOST:
+            // A game whose display is gone (the window destroyed, the X
+            // connection or the terminal lost) can show nothing more: the
+            // orderly exit, as after END.
             rt_control.exit_requested.store(1);
             return 0;
         default: return -1;

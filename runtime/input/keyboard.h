@@ -7,7 +7,7 @@
 #include "platform/plat_key_codes.h"
 #include "runtime/core/control.h"
 
-// Front-end events (display thread; HOOK_WINDOW_LOST from any thread): the
+// Front-end events (display thread; HOOK_DISPLAY_LOST from any thread): the
 // HOOK_* kinds of platform/plat_key_codes.h. Returns 0 when handled, -1 not.
 int32_t rt_window_hook(int32_t kind, int32_t a, int32_t b);
 
