@@ -64,10 +64,16 @@ void remember(WebKeyMemory& memory, const char* code, int32_t key) {
     int slot = slot_of(memory, code);
     for (int i = 0; slot < 0 && i < WebKeyMemory::SLOTS; ++i)
         if (memory.keys[i] == 0) slot = i;
-    if (slot < 0) slot = 0;  // more keys held than slots: the oldest memory goes
+    if (slot < 0) {
+        // More keys held than slots: the press remembered longest ago goes.
+        slot = 0;
+        for (int i = 1; i < WebKeyMemory::SLOTS; ++i)
+            if (memory.order[i] < memory.order[slot]) slot = i;
+    }
     std::strncpy(memory.codes[slot], code, sizeof memory.codes[slot] - 1);
     memory.codes[slot][sizeof memory.codes[slot] - 1] = 0;
     memory.keys[slot] = key;
+    memory.order[slot] = ++memory.presses;
 }
 
 // The key code the key's press gave, forgotten; 0 when none is known.
@@ -77,6 +83,26 @@ int32_t recall(WebKeyMemory& memory, const char* code) {
     const int32_t key = memory.keys[slot];
     memory.keys[slot] = 0;
     return key;
+}
+
+// The key a physical key names whatever the layout (a function key or one
+// of kNamedKeys), or 0; *modifier tells whether it is Shift, Ctrl or Alt.
+int32_t named_key(const char* code, bool* modifier) {
+    *modifier = false;
+    if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
+        int n = code[1] - '0';
+        if (code[2] >= '0' && code[2] <= '9' && code[3] == 0)
+            n = n * 10 + (code[2] - '0');
+        else if (code[2] != 0)
+            n = 0;
+        if (n >= 1 && n <= 12) return function_key(n);
+    }
+    for (const NamedKey& named : kNamedKeys) {
+        if (std::strcmp(code, named.code) != 0) continue;
+        *modifier = named.modifier;
+        return named.key;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -98,40 +124,30 @@ WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char*
         *prevent = true;
         return {WEB_KEY_HOOK, code[3] == 'P' ? KEY_PAUSE : KEY_BREAK, pressed};
     }
-    // Meta (the Windows or Command key) combinations belong to the system.
-    if (modifiers & WEB_MOD_META) return {WEB_KEY_NONE, 0, pressed};
-
-    if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
-        int n = code[1] - '0';
-        if (code[2] >= '0' && code[2] <= '9' && code[3] == 0)
-            n = n * 10 + (code[2] - '0');
-        else if (code[2] != 0)
-            n = 0;
-        if (n >= 1 && n <= 12) {
-            *prevent = !shortcut;
-            return {WEB_KEY_CODE, function_key(n), pressed};
-        }
-    }
-    for (const NamedKey& named : kNamedKeys) {
-        if (std::strcmp(code, named.code) != 0) continue;
-        // The modifier keys themselves have no default action worth keeping.
-        *prevent = named.modifier || !shortcut;
-        return {WEB_KEY_CODE, named.key, pressed};
-    }
-
+    bool modifier = false;
+    const int32_t named = named_key(code, &modifier);
     if (!pressed) {
-        // The release of a character key names the code of its press.
+        // A release names the code of its press, whatever is held now; a
+        // release whose press the game never had is not the game's.
         const int32_t released = recall(memory, code);
         if (released == 0) return {WEB_KEY_NONE, 0, false};
-        *prevent = !shortcut;
+        // The modifier keys themselves have no default action worth keeping.
+        *prevent = modifier || !shortcut;
         return {WEB_KEY_CODE, released, false};
     }
-    int32_t character = single_code_point(key);
-    if (character < 32 || character > 255 || character == KEY_CHAR_DELETE) return {WEB_KEY_NONE, 0, true};
-    // Ctrl with a letter: its control code, as a keyboard delivers it.
-    if (ctrl && ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z'))) character &= 0x1F;
-    const int32_t pressed_code = key_code_of_char(character, key_modifiers(modifiers));
+    // Meta (the Windows or Command key) combinations belong to the system.
+    if (modifiers & WEB_MOD_META) return {WEB_KEY_NONE, 0, true};
+
+    int32_t pressed_code = named;
+    if (pressed_code == 0) {
+        int32_t character = single_code_point(key);
+        if (character < 32 || character > 255 || character == KEY_CHAR_DELETE) return {WEB_KEY_NONE, 0, true};
+        // Ctrl with a letter: its control code, as a keyboard delivers it.
+        if (ctrl && ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z')))
+            character &= 0x1F;
+        pressed_code = key_code_of_char(character, key_modifiers(modifiers));
+    }
     remember(memory, code, pressed_code);
-    *prevent = !shortcut;
+    *prevent = modifier || !shortcut;
     return {WEB_KEY_CODE, pressed_code, true};
 }

@@ -25,12 +25,16 @@ struct WebKeyEvent {
 };
 
 // What the translation remembers between events: the key code each
-// physical key gave at its press, so that its release names the same code
-// whatever Shift or Ctrl did in between.
+// physical key gave at its reported press, so that its release names the
+// same code whatever Shift, Ctrl or Meta did in between, and a release whose
+// press the game never had is not reported. A slot is free when its key is
+// 0; with every slot taken, the press remembered longest ago gives way.
 struct WebKeyMemory {
     static constexpr int SLOTS = 32;
     char codes[SLOTS][24];
     int32_t keys[SLOTS];
+    uint64_t order[SLOTS];  // when the slot was filled, in presses remembered
+    uint64_t presses;       // presses remembered so far
 };
 
 // Translates one DOM keydown (pressed) or keyup. `key` and `code` are the
@@ -39,6 +43,10 @@ struct WebKeyMemory {
 // should stop the browser's default action: true for the keys the game
 // takes, false for browser shortcuts (Ctrl, Alt or Meta held) and for keys
 // the game does not take, so the browser's ways to leave the page work.
+//
+// A key pressed while Meta (the Windows or Command key) is held is the
+// system's: neither it nor its release is reported. The release of a key
+// whose press was reported is reported whatever is held then.
 //
 // The documented stand-ins for keyboards without Pause: Ctrl+Alt+P is Pause
 // and Ctrl+Alt+B is Break.

@@ -81,22 +81,101 @@ TEST(WebKeys, AReleaseNamesTheKeyOfItsPress) {
     EXPECT_EQ(web_translate_key(memory, "x", "KeyX", 0, false, &prevent).kind, WEB_KEY_NONE) << "never pressed";
 }
 
+// What one event reports: nothing, or a press or release of a key code.
+std::string reported(WebKeyMemory& memory, const char* key, const char* code, int32_t modifiers, bool pressed) {
+    bool prevent = false;
+    const WebKeyEvent event = web_translate_key(memory, key, code, modifiers, pressed, &prevent);
+    if (event.kind == WEB_KEY_NONE) return "none";
+    return std::string(event.pressed ? "press " : "release ") + std::to_string(event.code);
+}
+
+struct Step {
+    const char* key;
+    const char* code;
+    int32_t modifiers;
+    bool pressed;
+    const char* expected;
+};
+
+// Meta (the Windows or Command key) keeps its combinations for the system,
+// but a key whose press the game had is released in the game whatever is
+// held when it goes up; a key pressed under Meta is neither pressed nor
+// released in the game.
+TEST(WebKeys, AReleaseUnderMetaReachesTheGameWhenItsPressDid) {
+    const std::string ctrl = std::to_string(KEY_LEFT_CTRL), f5 = std::to_string(KEY_F1 + 4 * KEY_F_STEP);
+    const std::string press_ctrl = "press " + ctrl, release_ctrl = "release " + ctrl;
+    const std::string press_f5 = "press " + f5, release_f5 = "release " + f5;
+    const std::string release_a = "release " + std::to_string('a');
+    const Step steps[] = {
+        // Ctrl down, Meta down, Ctrl up: the game must not believe Ctrl held.
+        {"Control", "ControlLeft", WEB_MOD_CTRL, true, press_ctrl.c_str()},
+        {"Meta", "MetaLeft", WEB_MOD_CTRL | WEB_MOD_META, true, "none"},
+        {"Control", "ControlLeft", WEB_MOD_META, false, release_ctrl.c_str()},
+        // A character and a function key held across Meta.
+        {"a", "KeyA", 0, true, "press 97"},
+        {"F5", "F5", 0, true, press_f5.c_str()},
+        {"a", "KeyA", WEB_MOD_META, false, release_a.c_str()},
+        {"F5", "F5", WEB_MOD_META, false, release_f5.c_str()},
+        // Pressed under Meta: the system's, in both directions.
+        {"t", "KeyT", WEB_MOD_META, true, "none"},
+        {"t", "KeyT", WEB_MOD_META, false, "none"},
+        {"Control", "ControlLeft", WEB_MOD_CTRL | WEB_MOD_META, true, "none"},
+        {"Control", "ControlLeft", 0, false, "none"},
+        {"ArrowUp", "ArrowUp", WEB_MOD_META, true, "none"},
+        {"ArrowUp", "ArrowUp", 0, false, "none"},
+    };
+    WebKeyMemory memory{};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.code) + (step.pressed ? " down" : " up"));
+        EXPECT_EQ(reported(memory, step.key, step.code, step.modifiers, step.pressed), step.expected);
+    }
+}
+
+// A named key's release also needs its press: a Shift let go that was held
+// before the page had the keys is no event.
+TEST(WebKeys, ANamedKeysReleaseWithoutItsPressIsNoEvent) {
+    WebKeyMemory memory{};
+    EXPECT_EQ(reported(memory, "Shift", "ShiftLeft", 0, false), "none");
+    EXPECT_EQ(reported(memory, "F1", "F1", 0, false), "none");
+    EXPECT_EQ(reported(memory, "Shift", "ShiftLeft", WEB_MOD_SHIFT, true), "press " + std::to_string(KEY_LEFT_SHIFT));
+    EXPECT_EQ(reported(memory, "Shift", "ShiftLeft", 0, false), "release " + std::to_string(KEY_LEFT_SHIFT));
+}
+
+// The code of the nth test key ("Key" and a letter or digit) and its
+// character.
+std::string test_code(int n) {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    return std::string("Key") + letters[static_cast<size_t>(n)];
+}
+
+std::string test_key(int n) { return test_code(n).substr(3); }
+
 // More keys held at once than the memory has places: the translation goes
-// on, and the memory keeps as many releases as it has places.
-TEST(WebKeys, ManyKeysHeldAtOnceStillTranslate) {
+// on, and the presses remembered longest ago give way, whichever slots
+// they are in.
+TEST(WebKeys, ManyKeysHeldAtOnceForgetTheOldestPresses) {
     WebKeyMemory memory{};
     bool prevent = false;
-    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (char c : letters) {
-        const std::string key(1, c), code = std::string("Key") + c;
-        EXPECT_EQ(web_translate_key(memory, key.c_str(), code.c_str(), 0, true, &prevent).code, c);
-    }
-    int released = 0;
-    for (char c : letters) {
-        const std::string key(1, c), code = std::string("Key") + c;
-        if (web_translate_key(memory, key.c_str(), code.c_str(), 0, false, &prevent).kind == WEB_KEY_CODE) ++released;
-    }
-    EXPECT_EQ(released, WebKeyMemory::SLOTS);
+    auto press = [&](int n) {
+        const WebKeyEvent e = web_translate_key(memory, test_key(n).c_str(), test_code(n).c_str(), 0, true, &prevent);
+        EXPECT_EQ(e.code, test_key(n)[0]) << test_code(n);
+    };
+    auto released = [&](int n) {
+        return web_translate_key(memory, test_key(n).c_str(), test_code(n).c_str(), 0, false, &prevent).kind ==
+               WEB_KEY_CODE;
+    };
+    for (int n = 0; n < WebKeyMemory::SLOTS; ++n) press(n);
+    // The first key goes up and frees its place; two more go down: the
+    // first takes the free place, the second the place of key 1, the
+    // oldest press still held.
+    EXPECT_TRUE(released(0));
+    press(WebKeyMemory::SLOTS);
+    press(WebKeyMemory::SLOTS + 1);
+    EXPECT_FALSE(released(1)) << "the oldest press gave way";
+    for (int n = 2; n < WebKeyMemory::SLOTS + 2; ++n) EXPECT_TRUE(released(n)) << test_code(n);
+    // Two keys more than places, in order: the first two give way.
+    for (int n = 0; n < WebKeyMemory::SLOTS + 2; ++n) press(n);
+    for (int n = 0; n < WebKeyMemory::SLOTS + 2; ++n) EXPECT_EQ(released(n), n >= 2) << test_code(n);
 }
 
 }  // namespace
