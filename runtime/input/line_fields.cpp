@@ -92,9 +92,13 @@ FloatLimits float_limits(uint32_t width) {
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 struct FloatText {
-    std::string text;  // for the C library: "D" exponents as "E", an unfinished exponent left out
+    std::string text;      // for the C library: "D" exponents as "E", an unfinished exponent left out
+    std::string mantissa;  // the same without the exponent
     bool has_digits = false;
     bool mantissa_nonzero = false;
+    bool exponent_mark = false;  // D or E typed
+    char exponent_sign = 0;      // '-', '+' or 0 for none typed
+    std::string exponent;        // the exponent's digits typed so far
 };
 
 // A floating-point field: an optional minus sign, digits with at most one
@@ -122,24 +126,75 @@ bool parse_float(const uint8_t* p, int32_t n, uint32_t width, FloatText* out) {
         }
         s += static_cast<char>(p[i]);
     }
+    out->mantissa = s;
     out->mantissa_nonzero = first_nonzero >= 0;
     if (first_nonzero >= 0 && last_nonzero - first_nonzero + 1 > float_limits(width).digits) return false;
     if (i < n && (p[i] == 'E' || p[i] == 'e' || p[i] == 'D' || p[i] == 'd')) {
-        std::string exponent;
+        out->exponent_mark = true;
         i++;
-        if (i < n && (p[i] == '-' || p[i] == '+')) exponent += static_cast<char>(p[i++]);
-        for (; i < n && is_digit(p[i]); i++) exponent += static_cast<char>(p[i]);
-        if (!exponent.empty() && is_digit(static_cast<uint8_t>(exponent.back()))) s += "E" + exponent;
+        if (i < n && (p[i] == '-' || p[i] == '+')) out->exponent_sign = static_cast<char>(p[i++]);
+        for (; i < n && is_digit(p[i]); i++) out->exponent += static_cast<char>(p[i]);
+        if (!out->exponent.empty()) {
+            s += 'E';
+            if (out->exponent_sign) s += out->exponent_sign;
+            s += out->exponent;
+        }
     }
     return i == n;
 }
 
-bool float_in_range(const FloatText& f, uint32_t width) {
-    if (!f.mantissa_nonzero) return true;
-    long double a = std::fabs(std::strtold(f.text.c_str(), nullptr));
+bool magnitude_in_range(long double a, uint32_t width) {
     FloatLimits lim = float_limits(width);
     // Neither beyond the largest value nor vanishing below the normal range.
     return std::isfinite(a) && a <= lim.max && a >= lim.min_normal;
+}
+
+// True when the value as typed lies within the type's range.
+bool float_in_range(const FloatText& f, uint32_t width) {
+    return !f.mantissa_nonzero || magnitude_in_range(std::fabs(std::strtold(f.text.c_str(), nullptr)), width);
+}
+
+// Beyond every type's exponents, whatever the mantissa (at most 255 digits).
+constexpr int64_t kExponentBeyondRange = 100000;
+
+// The magnitude of the mantissa times ten to the given exponent.
+long double scaled_magnitude(const FloatText& f, int64_t exponent) {
+    const std::string text = f.mantissa + "E" + std::to_string(exponent);
+    return std::fabs(std::strtold(text.c_str(), nullptr));
+}
+
+// True when some exponent from sign * low to sign * high puts the value in
+// range. The magnitude grows by ten with each step of the exponent and every
+// type's range spans more than ten, so a run of exponents reaches the range
+// exactly when its ends do not both lie on one side of it.
+bool exponents_reach_range(const FloatText& f, uint32_t width, int sign, int64_t low, int64_t high) {
+    const long double a = scaled_magnitude(f, sign * low), b = scaled_magnitude(f, sign * high);
+    const FloatLimits lim = float_limits(width);
+    return std::fmax(a, b) >= lim.min_normal && std::fmin(a, b) <= lim.max;
+}
+
+// True when the field's value is, or can still become by typing on, within
+// the type's range: an exponent not yet typed, or not typed to its end, can
+// bring a mantissa beyond the range back into it.
+bool float_range_reachable(const FloatText& f, uint32_t width) {
+    if (!f.mantissa_nonzero) return true;
+    if (!f.exponent_mark) return true;  // an exponent of either sign can follow
+    size_t first = f.exponent.find_first_not_of('0');
+    if (first == std::string::npos) {
+        // No exponent digit but zeros yet: any exponent of the typed sign
+        // (of either sign when neither sign nor digit is typed) can follow.
+        if (f.exponent_sign != '-' && exponents_reach_range(f, width, 1, 0, kExponentBeyondRange)) return true;
+        const bool minus_possible = f.exponent_sign == '-' || (f.exponent_sign == 0 && f.exponent.empty());
+        return minus_possible && exponents_reach_range(f, width, -1, 0, kExponentBeyondRange);
+    }
+    // Typing on turns the exponent e into 10e to 10e+9, 100e to 100e+99...
+    const int sign = f.exponent_sign == '-' ? -1 : 1;
+    const std::string digits = f.exponent.substr(first);
+    const int64_t e = digits.size() > 6 ? kExponentBeyondRange + 1 : std::stoll(digits);
+    for (int64_t scale = 1;; scale *= 10) {
+        if (exponents_reach_range(f, width, sign, e * scale, e * scale + scale - 1)) return true;
+        if (e * scale > kExponentBeyondRange) return false;
+    }
 }
 
 }  // namespace
@@ -196,7 +251,7 @@ bool input_field_valid(const uint8_t* line, const InputField& field, uint32_t ty
     uint32_t width = type & INPUT_TYPE_WIDTH_MASK;
     if (type & INPUT_TYPE_FLOAT) {
         FloatText f;
-        return parse_float(p, n, width, &f) && float_in_range(f, width);
+        return parse_float(p, n, width, &f) && float_range_reachable(f, width);
     }
     bool is_unsigned = type & INPUT_TYPE_UNSIGNED;
     IntegerText v;
@@ -253,7 +308,9 @@ void input_store_line(const uint8_t* line, int32_t len, const InputTarget* targe
             rts_assign(static_cast<RtString*>(t.variable), rts_from_literal(p, plen));
         } else if (t.type & INPUT_TYPE_FLOAT) {
             FloatText f;
-            if (!parse_float(p, plen, width, &f) || !f.has_digits) continue;
+            // A field on its way to a value of the type (a sign alone, or a
+            // mantissa its exponent is still to bring into range) stays cleared.
+            if (!parse_float(p, plen, width, &f) || !f.has_digits || !float_in_range(f, width)) continue;
             const char* text = f.text.c_str();
             if (width == 32)
                 *static_cast<float*>(t.variable) = std::strtof(text, nullptr);

@@ -121,6 +121,25 @@ const ValidityCase kValidity[] = {
     {{SNG}, "0.000000000123", true},
     {{DBL}, "12345678901234567", true},
     {{DBL}, "123456789012345678", false},
+    // An exponent still to be typed can bring a mantissa beyond the range
+    // back into it (1E-40 and 1E39 for single precision); a typed exponent
+    // that can only move it further away cannot.
+    {{SNG}, "0.0000000000000000000000000000000000000001", true},
+    {{SNG}, "0.0000000000000000000000000000000000000001E", true},
+    {{SNG}, "0.0000000000000000000000000000000000000001E4", true},
+    {{SNG}, "0.0000000000000000000000000000000000000001E1", true},
+    {{SNG}, "0.0000000000000000000000000000000000000001E+", true},
+    {{SNG}, "0.0000000000000000000000000000000000000001E0", true},
+    {{SNG}, "0.0000000000000000000000000000000000000001E-", false},
+    {{SNG}, "0.0000000000000000000000000000000000000001E-1", false},
+    {{SNG}, "0.0000000000000000000000000000000000000001E80", false},
+    {{SNG}, "1000000000000000000000000000000000000000", true},
+    {{SNG}, "1000000000000000000000000000000000000000E-", true},
+    {{SNG}, "1000000000000000000000000000000000000000E-80", false},
+    {{SNG}, "1000000000000000000000000000000000000000E+", false},
+    {{SNG}, "1000000000000000000000000000000000000000E0", false},
+    {{SNG}, "-1000000000000000000000000000000000000000D-4", true},
+    {{SNG}, "1E-3", true},
     {{SNG}, "1E5E", false},
     {{SNG}, "+1", false},
     {{SNG}, "1x", false},
@@ -146,6 +165,8 @@ TEST(LineFieldsTest, EveryPrefixOfAnAcceptedEntryIsAccepted) {
     const std::pair<uint32_t, const char*> entries[] = {
         {I16, "-32768"}, {I16, "&HFFFF"}, {U64, "18446744073709551615"}, {SNG, "-1.25E-7"},
         {DBL, "6.02D23"}, {EXT, "1E4000"}, {STR, "\"quoted, with comma\""},
+        {SNG, "0.0000000000000000000000000000000000000001E40"}, {SNG, "-1000000000000000000000000000000000000000E-39"},
+        {SNG, "0.0000000000000000000000000000000000000001E1"},
     };
     for (const auto& [type, entry] : entries) {
         std::string s(entry);
@@ -204,6 +225,30 @@ TEST(LineFieldsTest, StoresFloatsAndClearsMissingOrUnfinishedFields) {
     EXPECT_EQ(d, 6.02e23);
     EXPECT_EQ(e, 1e4000L) << "extended precision keeps its range";
     EXPECT_EQ(missing, 0);
+}
+
+// An entry whose mantissa is beyond the range until its exponent is typed
+// stores the value it comes to; while the exponent is still to come, the
+// field stays cleared rather than holding a value the type cannot keep.
+TEST(LineFieldsTest, StoresAFloatWhoseExponentBringsItIntoRange) {
+    struct Case {
+        const char* line;
+        float stored;
+    } cases[] = {
+        {"0.0000000000000000000000000000000000000001E40", 1.0f},
+        {"-1000000000000000000000000000000000000000E-39", -1.0f},
+        {"0.0000000000000000000000000000000000000001E10", 1e-30f},
+        {"0.0000000000000000000000000000000000000001", 0.0f},
+        {"0.0000000000000000000000000000000000000001E-", 0.0f},
+        {"1000000000000000000000000000000000000000", 0.0f},
+    };
+    for (const Case& c : cases) {
+        float value = 7;
+        InputTarget t[] = {{SNG, &value}};
+        const std::string line = c.line;
+        input_store_line(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int32_t>(line.size()), t, 1);
+        EXPECT_EQ(value, c.stored) << c.line;
+    }
 }
 
 // Line input reads these although the C conversions it stands on cannot:
