@@ -1,10 +1,13 @@
 // Process services on Linux: the executable's path from /proc, the working
-// directory and the process exit (with a test hook and exit callbacks).
+// directory, the environment and the process exit (with a test hook and exit
+// callbacks).
 #include "platform/plat_process.h"
 
 #include <atomic>
 #include <cstdio>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -28,6 +31,12 @@ size_t plat_executable_path(char* buf, size_t size) {
 }
 
 bool plat_change_directory(const char* path) { return path != nullptr && chdir(path) == 0; }
+
+int plat_environment_count() {
+    int count = 0;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) ++count;
+    return count;
+}
 
 void plat_set_exit_hook(PlatExitHook hook) { exit_hook.store(hook); }
 

@@ -1,5 +1,6 @@
-// Process services: the executable's path, the working directory, process
-// exit, x87 precision control and the floating-point exception signal.
+// Process services: the executable's path, the working directory, the
+// environment, process exit, x87 precision control and the floating-point
+// exception signal.
 #pragma once
 #include <cstddef>
 
@@ -8,6 +9,9 @@ size_t plat_executable_path(char* buf, size_t size);
 
 // Change the working directory; false on failure.
 bool plat_change_directory(const char* path);
+
+// The number of the process's environment strings (NAME=value).
+int plat_environment_count();
 
 // End the process with a status. Tests may install a hook that is called
 // instead (it must not return); the shipped executable never does.

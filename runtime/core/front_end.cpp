@@ -1,17 +1,32 @@
 // The front end in use and the services the runtime asks of it.
 #include "runtime/core/front_end.h"
 #include <atomic>
+#include <cstddef>
+#include <tuple>
 
 namespace {
 
 std::atomic<const RtFrontEnd*> front_in_use{nullptr};
 
+// Every field of the record, as the completeness check reads them.
+constexpr auto checked_fields =
+    std::make_tuple(&RtFrontEnd::open, &RtFrontEnd::message_box, &RtFrontEnd::key_state, &RtFrontEnd::run,
+                    &RtFrontEnd::set_title, &RtFrontEnd::show, &RtFrontEnd::fullscreen, &RtFrontEnd::resize_mode);
+
+template <typename Field>
+constexpr size_t field_size(Field RtFrontEnd::*) {
+    return sizeof(Field);
+}
+
+// A field added to the record but not to checked_fields makes the record
+// larger than the fields checked.
+static_assert(std::apply([](auto... field) { return (field_size(field) + ...); }, checked_fields) == sizeof(RtFrontEnd),
+              "every field of RtFrontEnd must be in checked_fields");
+
 }  // namespace
 
 bool rt_front_end_complete(const RtFrontEnd& f) {
-    return f.open != nullptr && f.unavailable != nullptr && f.message_box != nullptr && f.key_state != nullptr &&
-           f.run != nullptr && f.set_title != nullptr && f.show != nullptr && f.fullscreen != nullptr &&
-           f.resize_mode != nullptr;
+    return std::apply([&f](auto... field) { return ((f.*field != nullptr) && ...); }, checked_fields);
 }
 
 const RtFrontEnd* rt_front_end() { return front_in_use.load(std::memory_order_acquire); }

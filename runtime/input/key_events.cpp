@@ -97,7 +97,11 @@ void key_press_locked(int32_t code) {
         case PauseAction::RESUME: rt_control.paused.fetch_and(static_cast<uint8_t>(~RT_PAUSED)); return;
         case PauseAction::PASS_ON: break;
     }
-    if (code == KEY_CHAR_ENTER && alt_held_locked()) return;  // Alt+Enter is taken by the window
+    // Alt+Enter's press is kept from the program: no key-hit entry and no
+    // ring entry (its release is queued like any other). No front end acts
+    // on it: the window and the page pass it on like any key, and the
+    // terminal reads Escape then Enter as a plain Enter.
+    if (code == KEY_CHAR_ENTER && alt_held_locked()) return;
 
     key_queue_push_locked(code);
 

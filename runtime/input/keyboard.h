@@ -7,12 +7,15 @@
 #include "platform/plat_key_codes.h"
 #include "runtime/core/control.h"
 
-// Front-end events (display thread; HOOK_DISPLAY_LOST from any thread): the
-// HOOK_* kinds of platform/plat_key_codes.h. Returns 0 when handled, -1 not.
+// Every front end's event hook, a window or not: the HOOK_* kinds of
+// platform/plat_key_codes.h (HOOK_PAUSE_BREAK on the display thread, the
+// close request and the lost display from any thread; runtime/core/front_end.h
+// says which front end sends which). Returns 0 when handled, -1 not.
 int32_t rt_window_hook(int32_t kind, int32_t a, int32_t b);
 
 // A key pressed or released, as a key code of platform/plat_key_codes.h
-// (front ends translate their own events into these).
+// (front ends translate their own events into these), on the display thread
+// only: the KeyRing has one producer.
 void rt_key_press(int32_t code);
 void rt_key_release(int32_t code);
 int32_t rt_key_is_down(int32_t code);

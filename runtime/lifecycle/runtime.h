@@ -11,7 +11,8 @@ using ProgramEntry = void (*)();
 
 // Process entry of an executable: start-up steps 1 to 16 with the given
 // front end; the calling thread becomes the display thread and the call
-// returns only when the front end cannot run, or lacks a service (status 1).
+// returns only when the front end lacks a service or cannot run (status 1,
+// after printing the reason its `open` gave).
 int rt_main(int argc, char** argv, ProgramEntry program, const RtFrontEnd& front);
 
 // Start-up steps 1 to 13 (no front end): tables, clock base, keyboard seeding,

@@ -3,7 +3,6 @@
 // hands the first thread over to its front end.
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include "platform/plat_process.h"
 #include "platform/plat_thread.h"
 #include "platform/plat_time.h"
@@ -21,8 +20,6 @@
 #include "runtime/screen/pages.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/strings/rt_string.h"
-
-extern char** environ;
 
 int32_t rt_environment_count = 0;
 
@@ -98,8 +95,7 @@ void rt_start_runtime(int argc, char** argv, ProgramEntry program) {
     rt_set_working_directory();
 
     // 4. The environment strings.
-    rt_environment_count = 0;
-    for (char** e = environ; e != nullptr && *e != nullptr; ++e) ++rt_environment_count;
+    rt_environment_count = plat_environment_count();
 
     // 5. Font-size tables, the image table with handles 0 and 1 taken.
     // fonts_palettes_init fills the font table together with the colour
@@ -139,8 +135,8 @@ int rt_main(int argc, char** argv, ProgramEntry program, const RtFrontEnd& front
         std::fputs("tolmerand: the front end lacks a service it must provide\n", stderr);
         return 1;
     }
-    if (!front.open()) {
-        std::fputs(front.unavailable, stderr);
+    if (const char* reason = front.open()) {
+        std::fputs(reason, stderr);
         return 1;
     }
     rt_set_front_end(&front);

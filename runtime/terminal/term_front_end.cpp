@@ -9,7 +9,6 @@
 #include <locale.h>
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -52,6 +51,8 @@ std::thread::id display_thread;
 TermCaps caps;
 
 // A message box asked for by another thread, answered by the display thread.
+// Lock order: taken after screen_mutex or alone, never with output_mutex
+// (term_output.cpp) held, and screen_mutex is never taken under it.
 std::mutex dialog_mutex;
 TermDialog dialog;
 bool dialog_open = false;                            // guarded by dialog_mutex
@@ -75,6 +76,9 @@ struct Loop {
 
 // The screen's state and the order of its writes: held by the display thread
 // while it is awake, and by a thread that shows the frame it published.
+// Lock order: the first of the terminal's locks. The publish listener takes
+// it only with a try-lock; under it come dialog_mutex or output_mutex
+// (term_output.cpp), one at a time, each held briefly.
 std::mutex screen_mutex;
 Loop state;  // guarded by screen_mutex
 
@@ -88,12 +92,14 @@ bool locale_is_utf8() {
     return utf8;
 }
 
-bool term_open() {
-    if (!plat_term_open()) return false;
+const char* term_open() {
+    if (!plat_term_open()) return "tolmerand-term: standard input and output must be a terminal\n";
     std::string why;
     if (!term_terminfo_load(caps, &why)) {
-        std::fprintf(stderr, "tolmerand-term: %s.\n", why.c_str());
-        plat_exit(1);
+        // Kept for rt_main to print: the reason lives as long as the process.
+        static auto* reason = new std::string();
+        *reason = "tolmerand-term: " + why + ".\n";
+        return reason->c_str();
     }
     caps.ascii = !locale_is_utf8();
     plat_term_install_signals();
@@ -105,7 +111,7 @@ bool term_open() {
     display_thread = std::this_thread::get_id();
     term_job_continue(caps);  // raw mode and the alternate screen
     term_output_flush();
-    return true;
+    return nullptr;
 }
 
 PlatKeyState term_key_state(PlatKeyParts) {
@@ -371,9 +377,12 @@ void term_resize_mode(int32_t, int32_t) {}
 }  // namespace
 
 const RtFrontEnd rt_term_front_end = {
-    term_open,        "tolmerand-term: standard input and output must be a terminal\n",
-    term_message_box, term_key_state,
-    term_run,         term_set_title,
-    term_show,        term_fullscreen,
-    term_resize_mode,
+    .open = term_open,
+    .message_box = term_message_box,
+    .key_state = term_key_state,
+    .run = term_run,
+    .set_title = term_set_title,
+    .show = term_show,
+    .fullscreen = term_fullscreen,
+    .resize_mode = term_resize_mode,
 };

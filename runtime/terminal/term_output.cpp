@@ -8,6 +8,9 @@
 
 namespace {
 
+// Lock order: taken after screen_mutex (term_front_end.cpp) or alone (the
+// restore at exit), never together with dialog_mutex; no lock is taken
+// under it.
 std::mutex output_mutex;
 std::string queued;  // guarded by output_mutex
 size_t queued_from = 0;

@@ -57,9 +57,9 @@ void at_exit() {
     for (;;) emscripten_futex_wait(&never, 0, KEY_WAIT_MS);
 }
 
-bool web_open() {
+const char* web_open() {
     plat_at_exit(at_exit);
-    return true;
+    return nullptr;
 }
 
 [[noreturn]] void web_run(int, char**) {
@@ -151,5 +151,12 @@ void web_resize_mode(int32_t, int32_t) {}
 }  // namespace
 
 const RtFrontEnd rt_web_front_end = {
-    web_open, "", web_message_box, web_key_state, web_run, web_set_title, web_show, web_fullscreen, web_resize_mode,
+    .open = web_open,
+    .message_box = web_message_box,
+    .key_state = web_key_state,
+    .run = web_run,
+    .set_title = web_set_title,
+    .show = web_show,
+    .fullscreen = web_fullscreen,
+    .resize_mode = web_resize_mode,
 };

@@ -192,17 +192,21 @@ void window_resize_mode(int32_t kind, int32_t value) {
     rt_window.stretch_mode.store(value);
 }
 
-bool window_open() {
+const char* window_open() {
     plat_gl_draw_on_calling_thread();
-    return plat_display_available();
+    if (plat_display_available()) return nullptr;
+    return "tolmerand: cannot open the X display; the game needs a graphical session (is DISPLAY set?)\n";
 }
 
 }  // namespace
 
 const RtFrontEnd rt_window_front_end = {
-    window_open,        "tolmerand: cannot open the X display; the game needs a graphical session (is DISPLAY set?)\n",
-    plat_message_box,   plat_read_key_state,
-    rt_window_run,      window_set_title,
-    window_show,        window_fullscreen,
-    window_resize_mode,
+    .open = window_open,
+    .message_box = plat_message_box,
+    .key_state = plat_read_key_state,
+    .run = rt_window_run,
+    .set_title = window_set_title,
+    .show = window_show,
+    .fullscreen = window_fullscreen,
+    .resize_mode = window_resize_mode,
 };

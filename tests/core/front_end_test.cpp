@@ -1,6 +1,7 @@
-// The front-end record is the whole contract: a record that lacks any
-// service is refused by rt_main before anything starts; the window and the
-// terminal give every one.
+// The front-end record: a record that lacks any service is refused by
+// rt_main before anything starts, the window and the terminal give every
+// one, and a front end that cannot run says why through `open`, which
+// rt_main prints before anything starts.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
@@ -13,9 +14,9 @@
 namespace {
 
 bool opened = false;
-bool open_records() {
+const char* open_records() {
     opened = true;
-    return false;
+    return "tolmerand: this front end cannot run here\n";
 }
 
 TEST(FrontEnd, ARecordLackingAnyServiceIsIncomplete) {
@@ -25,7 +26,6 @@ TEST(FrontEnd, ARecordLackingAnyServiceIsIncomplete) {
         void (*clear)(RtFrontEnd&);
     } fields[] = {
         {"open", [](RtFrontEnd& f) { f.open = nullptr; }},
-        {"unavailable", [](RtFrontEnd& f) { f.unavailable = nullptr; }},
         {"message_box", [](RtFrontEnd& f) { f.message_box = nullptr; }},
         {"key_state", [](RtFrontEnd& f) { f.key_state = nullptr; }},
         {"run", [](RtFrontEnd& f) { f.run = nullptr; }},
@@ -46,19 +46,38 @@ TEST(FrontEnd, TheWindowAndTheTerminalAreComplete) {
     EXPECT_TRUE(rt_front_end_complete(rt_term_front_end));
 }
 
+// rt_main with the record, from a fresh start; its status, and what it
+// wrote to standard error in err. The program must never start.
+int run_main(const RtFrontEnd& front, std::string* err) {
+    opened = false;
+    ::testing::internal::CaptureStderr();
+    char name[] = "tolmerand";
+    char* argv[] = {name, nullptr};
+    const int status = rt_main(
+        1, argv, [] { std::abort(); }, front);
+    *err = ::testing::internal::GetCapturedStderr();
+    return status;
+}
+
 TEST(FrontEnd, RtMainRefusesAnIncompleteRecordBeforeOpeningIt) {
     RtFrontEnd front = test_front_end;
     front.open = open_records;
     front.fullscreen = nullptr;
-    ::testing::internal::CaptureStderr();
-    char name[] = "tolmerand";
-    char* argv[] = {name, nullptr};
-    const int status = rt_main(1, argv, [] { std::abort(); }, front);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 1);
+    std::string err;
+    EXPECT_EQ(run_main(front, &err), 1);
     EXPECT_FALSE(opened);
     EXPECT_EQ(err, "tolmerand: the front end lacks a service it must provide\n");
     EXPECT_EQ(rt_front_end(), nullptr);
+}
+
+TEST(FrontEnd, RtMainPrintsTheReasonOpenGivesAndStartsNothing) {
+    RtFrontEnd front = test_front_end;
+    front.open = open_records;
+    std::string err;
+    EXPECT_EQ(run_main(front, &err), 1);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(err, "tolmerand: this front end cannot run here\n");
+    EXPECT_EQ(rt_front_end(), nullptr) << "no front end is in use after a refusal";
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ std::atomic<PlatKeyStateFunc> key_state_func{nullptr};
 std::mutex calls_mutex;
 TestWindowCalls calls;
 
-bool open_front() { return true; }
+const char* open_front() { return nullptr; }
 
 // Like the window's box, it writes the caption and text to standard error.
 PlatMsgBoxResult message_box(const char* text, const char* caption, PlatMsgBoxButtons buttons) {
@@ -60,7 +60,14 @@ void resize_mode(int32_t kind, int32_t value) {
 }  // namespace
 
 const RtFrontEnd test_front_end = {
-    open_front, "no test front end\n", message_box, key_state, run, set_title, show, fullscreen, resize_mode,
+    .open = open_front,
+    .message_box = message_box,
+    .key_state = key_state,
+    .run = run,
+    .set_title = set_title,
+    .show = show,
+    .fullscreen = fullscreen,
+    .resize_mode = resize_mode,
 };
 
 void test_front_end_install() { rt_set_front_end(&test_front_end); }
