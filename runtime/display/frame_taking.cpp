@@ -5,6 +5,9 @@
 
 namespace {
 
+// What newest_to_take hands in place of a slot: the presenter's kept picture.
+constexpr int32_t KEPT_PICTURE = -1;
+
 // Marks every slot from oldest up to, not including, newest as consumed:
 // the composer may free or recycle them from then on.
 void release_before(int32_t oldest, int32_t newest) {
@@ -15,25 +18,53 @@ void release_before(int32_t oldest, int32_t newest) {
     }
 }
 
-// The newest slot, once the slots before it are released; 0 when there is
-// none, or when the presenter must not be handed it (paused, or presented).
-int32_t newest_to_take(const FramePresenter& p) {
+// Copies the frame p presented last out of its slot, which is not released
+// yet, so the composer leaves it alone while it is read.
+void keep_held_frame(FramePresenter& p) {
+    if (p.kept_serial == p.held_serial) return;
+    const FrameSlot& slot = display_frame_ring.slots[p.held_slot];
+    p.kept.assign(slot.pixels, slot.pixels + size_t(slot.frame_width) * size_t(slot.frame_height));
+    p.kept_width = slot.frame_width;
+    p.kept_height = slot.frame_height;
+    p.kept_serial = p.held_serial;
+}
+
+// The newest slot, once the slots before it are released; KEPT_PICTURE for
+// a presenter that lost its picture while paused and has it kept; 0 when
+// there is nothing to hand (no frame yet, paused, or presented).
+int32_t newest_to_take(FramePresenter& p) {
     const int32_t oldest = display_frame_ring.oldest_slot.load(std::memory_order_acquire);
     if (oldest == 0) return 0;
     const int32_t newest = display_frame_ring.newest_slot.load(std::memory_order_acquire);
+    const bool paused = rt_paused();
+    // The picture shown while paused is kept before its slot is released.
+    if (paused && p.held_slot != 0 && p.held_slot != newest) keep_held_frame(p);
+    if (!paused) p.kept_serial = 0;
     release_before(oldest, newest);
-    if (rt_paused() || display_frame_ring.slots[newest].serial == p.shown_serial) return 0;
-    return newest;
+    if (p.held_slot != newest) p.held_slot = 0;
+    if (!paused) return display_frame_ring.slots[newest].serial == p.shown_serial ? 0 : newest;
+    // Paused: a presenter that shows its picture keeps it; one that lost it
+    // gets it again, from the copy or from its slot when that is the newest
+    // still (or the newest frame when it showed none).
+    if (p.shown_serial != 0) return 0;
+    return p.kept_serial != 0 ? KEPT_PICTURE : newest;
 }
 
 }  // namespace
 
-bool frame_waiting(const FramePresenter& p) { return newest_to_take(p) != 0; }
+bool frame_waiting(FramePresenter& p) { return newest_to_take(p) != 0; }
 
 FrameView frame_take(FramePresenter& p) {
     FrameView view;
     const int32_t newest = newest_to_take(p);
     if (newest == 0) return view;
+    if (newest == KEPT_PICTURE) {
+        view.pixels = p.kept.data();
+        view.width = p.kept_width;
+        view.height = p.kept_height;
+        view.serial = p.kept_serial;
+        return view;  // no row serials: every row counts as changed
+    }
     const FrameSlot& slot = display_frame_ring.slots[newest];
     view.pixels = slot.pixels;
     view.width = slot.frame_width;
@@ -50,11 +81,18 @@ bool frame_row_changed(const FrameView& view, int32_t y) {
 }
 
 void frame_presented(FramePresenter& p, const FrameView& view) {
-    if (view.slot == 0) return;
-    display_frame_ring.slots[view.slot].presented.store(1);
+    if (view.pixels == nullptr) return;
+    if (view.slot != 0) display_frame_ring.slots[view.slot].presented.store(1);
+    p.held_slot = view.slot;
+    p.held_serial = view.serial;
     p.shown_serial = view.serial;
     p.shown_width = view.width;
     p.shown_height = view.height;
 }
 
-void frame_presenter_forget(FramePresenter& p) { p = FramePresenter{}; }
+void frame_presenter_forget(FramePresenter& p) {
+    // What was shown and is held or kept stays known, for a pause.
+    p.shown_serial = 0;
+    p.shown_width = 0;
+    p.shown_height = 0;
+}

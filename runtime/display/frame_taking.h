@@ -6,7 +6,11 @@
 //   presenter presented last (from the composer's row serials).
 // - Pause: while the program is paused, nothing new is handed over; the
 //   presenter keeps the picture it shows, and the first take after the
-//   pause hands the newest frame with every row changed since.
+//   pause hands the newest frame with every row changed since. A presenter
+//   that loses its picture while paused (frame_presenter_forget) is handed
+//   the picture it showed when the pause began, kept for it, so that what
+//   it shows again is what it showed; one that showed nothing then is
+//   handed the newest frame.
 // - Validity: the handed pixels stay intact until this presenter's next
 //   frame_take. Each take releases every frame handed before, so the
 //   composer may recycle them.
@@ -14,12 +18,25 @@
 //   display thread); frame_presented records what it shows.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // A presenter's own record of the frame it shows.
 struct FramePresenter {
-    uint64_t shown_serial = 0;  // serial of the frame presented last, 0 none
+    uint64_t shown_serial = 0;  // serial of the frame shown, 0 none (or its picture was lost)
     int32_t shown_width = 0;
     int32_t shown_height = 0;
+    // The frame presented last, while its slot is not released yet (0 once
+    // it is): the one frame the pause may still copy. Kept across a lost
+    // picture.
+    int32_t held_slot = 0;
+    uint64_t held_serial = 0;
+    // While the program is paused: a copy of the picture shown when the
+    // pause began, as the composer may recycle its slot meanwhile.
+    // kept_serial is 0 when there is none.
+    std::vector<uint32_t> kept;
+    int32_t kept_width = 0;
+    int32_t kept_height = 0;
+    uint64_t kept_serial = 0;
 };
 
 struct FrameView {
@@ -27,7 +44,7 @@ struct FrameView {
     int32_t width = 0;
     int32_t height = 0;
     uint64_t serial = 0;
-    int32_t slot = 0;
+    int32_t slot = 0;  // 0: the presenter's kept picture, not a slot of the ring
     // Rows changed since the presenter's frame (see frame_row_changed).
     const uint64_t* row_serial = nullptr;
     uint64_t since = 0;
@@ -37,9 +54,10 @@ struct FrameView {
 FrameView frame_take(FramePresenter& p);
 
 // Whether frame_take would hand p a frame now. It releases the frames
-// before the newest as a take does, so a presenter that only asks, on a
-// tick, still lets the composer recycle them.
-bool frame_waiting(const FramePresenter& p);
+// before the newest as a take does (keeping the paused picture first), so
+// a presenter that only asks, on a tick, still lets the composer recycle
+// them.
+bool frame_waiting(FramePresenter& p);
 
 // Whether row y of the view differs from the frame the presenter showed
 // when it took the view: every row does when it showed none, or one of
@@ -50,7 +68,8 @@ bool frame_row_changed(const FrameView& view, int32_t y);
 void frame_presented(FramePresenter& p, const FrameView& view);
 
 // The presenter's picture is lost: the next take hands the newest frame,
-// presented or not, with every row changed.
+// presented or not, with every row changed; while the program is paused,
+// the picture shown when the pause began, with every row changed.
 void frame_presenter_forget(FramePresenter& p);
 
 // Called on the composing thread after each frame is published, so that a

@@ -138,17 +138,113 @@ TEST_F(FrameTaking, OnATextPageTheRowsOfTheCellsThatChangedAreNamed) {
 TEST_F(FrameTaking, WhilePausedNothingIsHandedAndAfterwardsTheRowsSinceThePresentedFrame) {
     ASSERT_TRUE(compose_publishes());
     frame_presented(presenter, frame_take(presenter));
-    rt_control.paused.fetch_or(1);
+    rt_control.paused.fetch_or(RT_PAUSED);
     paint_rows(200, 201, 3);
     ASSERT_TRUE(compose_publishes());
     EXPECT_EQ(frame_take(presenter).pixels, nullptr);
     paint_rows(400, 401, 3);
     ASSERT_TRUE(compose_publishes());
     EXPECT_EQ(frame_take(presenter).pixels, nullptr);
-    rt_control.paused.fetch_and(static_cast<uint8_t>(~1u));
+    rt_control.paused.fetch_and(static_cast<uint8_t>(~RT_PAUSED));
     const FrameView view = frame_take(presenter);
     ASSERT_NE(view.pixels, nullptr);
     EXPECT_EQ(changed_rows(view), (std::vector<int32_t>{200, 400}));
+}
+
+// A window unmapped and mapped again while the program is paused has lost
+// its picture: it is handed the picture it showed when the pause began,
+// whole, though newer frames were composed meanwhile and the composer has
+// recycled that frame's slot; the pause still holds, and once it ends the
+// newest frame comes with the rows changed since that picture.
+TEST_F(FrameTaking, APictureLostWhilePausedIsHandedAgainAsItWas) {
+    paint_rows(0, 480, 1);
+    ASSERT_TRUE(compose_publishes());
+    const FrameView shown = frame_take(presenter);
+    ASSERT_NE(shown.pixels, nullptr);
+    frame_presented(presenter, shown);
+    const std::vector<uint32_t> picture(shown.pixels, shown.pixels + size_t(shown.width) * shown.height);
+
+    rt_control.paused.fetch_or(RT_PAUSED);
+    for (int n = 0; n < 12; ++n) {
+        paint_rows(200, 201, uint8_t(2 + n % 2));
+        paint_rows(400, 401, uint8_t(4 + n % 2));
+        ASSERT_TRUE(compose_publishes()) << n;
+        ASSERT_EQ(frame_take(presenter).pixels, nullptr) << "handed while paused at " << n;
+    }
+    for (int32_t s = 1; s <= FRAME_RING_SLOTS; ++s) {
+        const FrameSlot& slot = display_frame_ring.slots[s];
+        ASSERT_FALSE(slot.pixels != nullptr && slot.serial == shown.serial) << "the shown frame is still in the ring";
+    }
+
+    for (int loss = 0; loss < 2; ++loss) {
+        frame_presenter_forget(presenter);
+        ASSERT_TRUE(frame_waiting(presenter)) << "loss " << loss;
+        const FrameView again = frame_take(presenter);
+        ASSERT_NE(again.pixels, nullptr) << "nothing to show again after loss " << loss;
+        EXPECT_EQ(again.serial, shown.serial);
+        ASSERT_EQ(again.width, shown.width);
+        ASSERT_EQ(again.height, shown.height);
+        EXPECT_EQ(0, std::memcmp(again.pixels, picture.data(), picture.size() * 4)) << "loss " << loss;
+        EXPECT_EQ(changed_rows(again).size(), 480u);
+        frame_presented(presenter, again);
+        EXPECT_FALSE(frame_waiting(presenter)) << "the pause no longer holds after loss " << loss;
+        EXPECT_EQ(frame_take(presenter).pixels, nullptr) << "loss " << loss;
+        paint_rows(300, 301, uint8_t(6 + loss));
+        ASSERT_TRUE(compose_publishes());
+    }
+
+    rt_control.paused.fetch_and(static_cast<uint8_t>(~RT_PAUSED));
+    const FrameView after = frame_take(presenter);
+    ASSERT_NE(after.pixels, nullptr);
+    EXPECT_GT(after.serial, shown.serial);
+    EXPECT_EQ(changed_rows(after), (std::vector<int32_t>{200, 300, 400}));
+    EXPECT_EQ(after.pixels[size_t(300) * after.width], display_page()->palette[7]);
+}
+
+// The edges of a picture lost while paused: lost before anything was
+// composed after the shown frame (its slot still holds it), lost having
+// shown nothing (the newest frame is better than none), lost before the
+// pause began.
+TEST_F(FrameTaking, APictureLostWhilePausedAtTheEdges) {
+    struct Case {
+        const char* name;
+        bool present_first;  // a frame is shown before the pause
+        bool forget_before_pause;
+        bool compose_in_pause;  // a frame is composed while paused, before the loss
+    };
+    const Case cases[] = {Case{"nothing newer composed", true, false, false},
+                          Case{"lost before the pause", true, true, true},
+                          Case{"nothing shown", false, false, true}};
+    uint8_t colour = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt_control.paused.store(0);
+        presenter = FramePresenter{};
+        paint_rows(0, 480, ++colour);
+        ASSERT_TRUE(compose_publishes());
+        const FrameView first = frame_take(presenter);
+        ASSERT_NE(first.pixels, nullptr);
+        const std::vector<uint32_t> picture(first.pixels, first.pixels + size_t(first.width) * first.height);
+        if (c.present_first) frame_presented(presenter, first);
+        if (c.forget_before_pause) frame_presenter_forget(presenter);
+        rt_control.paused.fetch_or(RT_PAUSED);
+        if (c.compose_in_pause) {
+            paint_rows(0, 480, ++colour);
+            ASSERT_TRUE(compose_publishes());
+        }
+        frame_presenter_forget(presenter);
+        const FrameView again = frame_take(presenter);
+        ASSERT_NE(again.pixels, nullptr);
+        EXPECT_EQ(changed_rows(again).size(), 480u);
+        if (c.present_first) {
+            EXPECT_EQ(again.serial, first.serial);
+            EXPECT_EQ(0, std::memcmp(again.pixels, picture.data(), picture.size() * 4));
+        } else {
+            EXPECT_EQ(again.serial, display_frame_ring.slots[newest_slot()].serial);
+        }
+        frame_presented(presenter, again);
+        EXPECT_EQ(frame_take(presenter).pixels, nullptr) << "the pause holds";
+    }
 }
 
 TEST_F(FrameTaking, AForgottenPictureGetsTheNewestFrameWhole) {

@@ -1,8 +1,9 @@
 // The real window under an X server: its title, its snapping to the frame
 // size, its pixels read back from the screen, no drawing while nothing
-// changes, a user's resize undone, and the picture staying the frame when
-// only changed rows are sent, after a resize, an expose, full screen and a
-// mode change too. Each test starts the window probe
+// changes, a user's resize undone, the picture staying the frame when only
+// changed rows are sent, after a resize, an expose, full screen and a mode
+// change too, and the paused picture shown again after an expose and a
+// resize. Each test starts the window probe
 // (tests/e2e/probe) and drives it with xdotool and ImageMagick's import.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -77,6 +78,8 @@ struct Stats {
     unsigned long long calls = 0, draws = 0, swaps = 0, partials = 0;
     long serial = 0;  // the last command the probe carried out
     unsigned long long quiet_ticks = 0;
+    int paused = 0;  // the program is paused
+    long keys = 0;   // keys the program has read
     // Ticks of the redisplay timer: each one called the display callback,
     // or was passed over because there was nothing to present.
     unsigned long long ticks() const { return calls + quiet_ticks; }
@@ -125,7 +128,7 @@ protected:
     Stats stats() {
         Stats s;
         std::ifstream f(stats_path_);
-        f >> s.calls >> s.draws >> s.swaps >> s.partials >> s.serial >> s.quiet_ticks;
+        f >> s.calls >> s.draws >> s.swaps >> s.partials >> s.serial >> s.quiet_ticks >> s.paused >> s.keys;
         return s;
     }
 
@@ -153,6 +156,40 @@ protected:
             return same_image(shot, expected_);
         });
         return same_image(shot, expected_);
+    }
+
+    // Unmaps the window and maps it again, which loses its picture (an
+    // expose); true once the window has been presented again.
+    bool remapped_and_presented() {
+        const Stats before = stats();
+        run_command("xdotool windowunmap --sync " + window_);
+        run_command("xdotool windowmap --sync " + window_);
+        return wait_until([&] { return stats().swaps > before.swaps; });
+    }
+
+    // Waits for 40 ticks of the redisplay timer in a row without a draw or a
+    // swap; *quiet_since is the stats at the start of them. False when the
+    // window keeps drawing.
+    bool wait_quiet(Stats* quiet_since) {
+        *quiet_since = stats();
+        return wait_until([&] {
+            const Stats now = stats();
+            if (now.draws != quiet_since->draws || now.swaps != quiet_since->swaps) {
+                *quiet_since = now;
+                return false;
+            }
+            return now.ticks() >= quiet_since->ticks() + 40;
+        });
+    }
+
+    // Gives the window the keyboard (a window just mapped again has lost it)
+    // and presses the keys (xdotool key syntax).
+    void press(const std::string& keys) {
+        ASSERT_TRUE(wait_until([&] {
+            run_command("xdotool windowfocus --sync " + window_);
+            return run_command("xdotool getwindowfocus") == window_;
+        })) << "the window did not take the focus";
+        run_command("xdotool key " + keys);
     }
 
     Image screenshot() {
@@ -222,15 +259,8 @@ TEST_F(WindowProbe, WindowShowsTheFramePixelForPixel) {
 // window that keeps redrawing the same screen never reaches.
 TEST_F(WindowProbe, UnchangedScreenIsNotDrawnAgain) {
     settled_screenshot();
-    Stats quiet_since = stats();
-    EXPECT_TRUE(wait_until([&] {
-        const Stats now = stats();
-        if (now.draws != quiet_since.draws || now.swaps != quiet_since.swaps) {
-            quiet_since = now;
-            return false;
-        }
-        return now.ticks() >= quiet_since.ticks() + 40;
-    })) << "the unchanged screen is drawn again and again";
+    Stats quiet_since;
+    EXPECT_TRUE(wait_quiet(&quiet_since)) << "the unchanged screen is drawn again and again";
     EXPECT_GT(quiet_since.draws, 0u);
 }
 
@@ -271,11 +301,7 @@ TEST_F(WindowProbe, ChangedRowsAfterAResizeAndAnExpose) {
     EXPECT_TRUE(shows_expected()) << "a change after the resize";
 
     // Unmapped and mapped again, the window loses its picture (an expose).
-    const Stats before_expose = stats();
-    run_command("xdotool windowunmap --sync " + window_);
-    run_command("xdotool windowmap --sync " + window_);
-    ASSERT_TRUE(wait_until([&] { return stats().swaps > before_expose.swaps; }))
-        << "the exposed window was not presented again";
+    ASSERT_TRUE(remapped_and_presented()) << "the exposed window was not presented again";
     EXPECT_TRUE(shows_expected()) << "after the expose";
     const Stats before = stats();
     command("text", 3);
@@ -342,6 +368,49 @@ TEST_F(WindowProbe, ChangedRowsAfterFullScreenAndAModeChange) {
     command("text", 5);
     EXPECT_TRUE(shows_expected()) << "a change after the mode change";
     EXPECT_TRUE(wait_until([&] { return stats().partials > before.partials; }));
+}
+
+// A paused window that loses its picture (unmapped and mapped again, or
+// resized by the user and snapped back) shows the picture it had when the
+// pause began, though the probe composed a newer one meanwhile; the pause
+// holds through it, and the next key only ends it.
+TEST_F(WindowProbe, APausedWindowShowsThePausedPictureAgainAfterAnExposeAndAResize) {
+    settled_screenshot();
+    const Image paused_picture = expected_;
+    press("Pause");
+    ASSERT_TRUE(wait_until([&] { return stats().paused == 1; })) << "Pause did not pause the program";
+    command("text", 1);
+    const Image newer_picture = expected_;
+    expected_ = paused_picture;
+    // Ten ticks of the redisplay timer after it, the newer picture is not shown.
+    const Stats composed = stats();
+    ASSERT_TRUE(wait_until([&] { return stats().ticks() >= composed.ticks() + 10; }));
+    EXPECT_TRUE(same_image(screenshot(), expected_)) << "the newer picture was shown while paused";
+
+    ASSERT_TRUE(remapped_and_presented()) << "the mapped window was not presented again while paused";
+    EXPECT_TRUE(shows_expected()) << "after the unmap and map";
+
+    // Once the window is quiet, a swap is the answer to the resize.
+    Stats before_resize;
+    ASSERT_TRUE(wait_quiet(&before_resize)) << "the paused window is drawn again and again";
+    run_command("xdotool windowsize " + window_ + " 800 600");
+    ASSERT_TRUE(wait_until([&] { return stats().swaps > before_resize.swaps; }))
+        << "the resized window was not presented again while paused";
+    ASSERT_TRUE(wait_until([&] { return geometry() == std::make_pair(640, 480); }));
+    EXPECT_TRUE(shows_expected()) << "after the resize";
+
+    const Stats held = stats();
+    EXPECT_EQ(held.paused, 1) << "the pause ended without a key";
+    EXPECT_EQ(held.keys, 0);
+    // The next key ends the pause without reaching the program; the one
+    // after it does reach it.
+    press("a");
+    ASSERT_TRUE(wait_until([&] { return stats().paused == 0; })) << "a key did not end the pause";
+    expected_ = newer_picture;
+    EXPECT_TRUE(shows_expected()) << "the newest picture once the pause ended";
+    press("b");
+    ASSERT_TRUE(wait_until([&] { return stats().keys > 0; }));
+    EXPECT_EQ(stats().keys, 1) << "the key that ended the pause reached the program";
 }
 
 TEST_F(WindowProbeFullFrames, WholeFramesWhenRowsAreNotSent) {

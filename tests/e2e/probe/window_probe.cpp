@@ -7,9 +7,13 @@
 //
 // EXPECTED.ppm receives the picture the window must show (the page through
 // its palette, or on a text page the composed frame; binary PPM). STATS.txt
-// is rewritten every 20 ms with the display callback's counters and the
-// serial of the last command carried out: "calls draws swaps partials
-// serial". With "full" every presentation sends the whole frame.
+// is rewritten every 20 ms with the display callback's counters, the
+// serial of the last command carried out, the redisplay timer's quiet
+// ticks, whether the program is paused, and the number of keys it has
+// read: "calls draws swaps partials serial quiet paused keys". The probe
+// reads every key but never stops at a statement boundary, so a pause
+// holds back only the window's frames: its commands go on composing. With
+// "full" every presentation sends the whole frame.
 //
 // A command is one line "SERIAL VERB ARGUMENT", carried out once when its
 // serial is new; the expected picture is written before the serial shows:
@@ -25,6 +29,7 @@
 #include "runtime/lifecycle/runtime.h"
 #include "runtime/display/display_statements.h"
 #include "runtime/display/frame_composer.h"
+#include "runtime/input/key_reading.h"
 #include "runtime/window/window.h"
 #include "runtime/screen/pages.h"
 #include "runtime/screen/screen_statements.h"
@@ -37,6 +42,7 @@ std::string expected_path;
 std::string stats_path;
 std::string commands_path;
 long done_serial = 0;
+long keys_read = 0;
 
 // The stripe band: rows 448 to 479, colour ((x / 8) + (y / 4)) % 16.
 void draw_stripes(ScreenImage* page) {
@@ -124,10 +130,10 @@ void write_stats() {
     const std::string tmp = stats_path + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "w");
     if (!f) return;
-    std::fprintf(f, "%llu %llu %llu %llu %ld %llu\n", (unsigned long long)rt_window.display_calls.load(),
+    std::fprintf(f, "%llu %llu %llu %llu %ld %llu %d %ld\n", (unsigned long long)rt_window.display_calls.load(),
                  (unsigned long long)rt_window.draws.load(), (unsigned long long)rt_window.swaps.load(),
                  (unsigned long long)rt_window.partial_presents.load(), done_serial,
-                 (unsigned long long)rt_window.quiet_ticks.load());
+                 (unsigned long long)rt_window.quiet_ticks.load(), rt_paused() ? 1 : 0, keys_read);
     std::fclose(f);
     std::rename(tmp.c_str(), stats_path.c_str());
 }
@@ -138,6 +144,9 @@ void probe_program() {
     for (;;) {
         if (rt_control.stopping.load()) rt_park_program_thread();
         run_command_file();
+        const uint32_t mark = rts_temp_mark();
+        while (rt_inkey()->len > 0) ++keys_read;
+        rts_release_temps(mark, 0);
         write_stats();
         plat_sleep_ms(20);
     }
