@@ -2,7 +2,7 @@
 // of key presses and releases, the modifier bits, the characters a keyboard
 // delivers for its editing keys, and the kinds of the front-end events that
 // are not keys of the game (close, Pause and Break, raw mouse motion, the
-// window lost). Each front end translates its native events into these once;
+// display lost). Each front end translates its native events into these once;
 // the runtime's input knows no other numbering.
 #pragma once
 #include <cstdint>

@@ -59,9 +59,9 @@ void plat_exit(int status) {
     for (int i = 0; i < count; ++i) {
         if (void (*callback)() = exit_callbacks[i].load()) callback();
     }
-    // The other threads are still running (the display thread inside the
-    // window library): the process ends here without running static
-    // destructors or library teardown underneath them.
+    // The other threads are still running (the display thread inside its
+    // front end's loop, a window library's perhaps): the process ends here
+    // without running static destructors or library teardown underneath them.
     std::fflush(nullptr);
     _exit(status);
 }

@@ -2,8 +2,9 @@
 // front end (the window, the terminal, the web page, or a new one), in both
 // directions: what the runtime calls (the record's fields) and what the
 // front end calls back (the section after the record). A front end is chosen
-// by its executable's entry file and handed to rt_main; a new one is a
-// folder at the front-end level of tools/layers, a record and an entry file.
+// by its executable's entry file, whose main returns rt_main(argc, argv,
+// program, record) (runtime/lifecycle/runtime.h); a new one is a folder at
+// the front-end level of tools/layers, a record and an entry file.
 //
 // The threads named here: the first thread runs start-up and then the
 // record's `run`, becoming the display thread (the front end's own loop);
@@ -92,7 +93,8 @@ struct RtFrontEnd {
 // Events (runtime/input/keyboard.h). rt_window_hook(kind, a, b) is every
 // front end's event hook, whatever its name says; the kinds are the HOOK_*
 // of platform/plat_key_codes.h. It returns 0 when handled, -1 for a kind or
-// an argument it does not know. It never waits.
+// an argument it does not know. It waits for nothing but the keyboard's
+// short lock.
 // - HOOK_CLOSE_REQUEST (0, 0), any thread: the user asks to close the
 //   program (the window's close button; the terminal answers hang-up,
 //   SIGTERM and SIGINT so). The program's exit trap may take it; otherwise
@@ -146,23 +148,26 @@ struct RtFrontEnd {
 //   (the display thread), the listener wakes the display thread instead;
 // - under that lock it may take the front end's other locks, each held
 //   only briefly and never by a thread that waits for a composition (the
-//   program thread waits for one in rt_display and the full-screen request),
-//   and none of them held by any thread while it takes the first lock.
+//   program thread waits for one in rt_display and the full-screen request);
+//   no thread takes the first lock while it holds one of them.
 // The terminal (runtime/terminal/README.md) takes its screen lock first, by
 // try-lock, and under it either its dialog lock or its output lock, never
 // both at once.
 //
-// Giving the display back. The process ends only through plat_exit
-// (platform/plat_process.h): the frame thread's orderly exit with status 0,
-// or a critical error on any thread. No destructor runs and the display
-// thread is not stopped first. A front end that must give its display back
+// Giving the display back. The runtime ends the process only through
+// plat_exit (platform/plat_process.h): the frame thread's orderly exit with
+// status 0, or a critical error on any thread. No destructor runs and the
+// display thread is not stopped first. A front end that must give its display back
 // (the terminal's modes and screen, the page's "game has ended") registers a
 // callback with plat_at_exit in `open`. It runs on the exiting thread while
 // the display thread may still be running: it orders itself with the
 // display thread's writes by the front end's own lock and must not wait for
-// the display thread. The window needs none: the X server frees the window
-// with the connection. A front end never ends the process itself once `run`
-// has begun: it asks through rt_window_hook.
+// the display thread. A signal that ends the process takes no such path: a
+// front end that must give its display back then too does it in its signal
+// handling (the terminal, through platform/plat_term_signals.h). The window
+// needs none: the X server frees the window with the connection. A front
+// end never ends the process itself once `run` has begun: it asks through
+// rt_window_hook.
 
 // Whether every field of the record is given.
 bool rt_front_end_complete(const RtFrontEnd& front);
