@@ -124,6 +124,10 @@ WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char*
         *prevent = true;
         return {WEB_KEY_HOOK, code[3] == 'P' ? KEY_PAUSE : KEY_BREAK, pressed};
     }
+    // A key whose code the memory has no room for could never have its
+    // release matched to its press: it is not the game's.
+    if (std::strlen(code) >= sizeof memory.codes[0]) return {WEB_KEY_NONE, 0, pressed};
+
     bool modifier = false;
     const int32_t named = named_key(code, &modifier);
     if (!pressed) {

@@ -46,7 +46,8 @@ struct WebKeyMemory {
 //
 // A key pressed while Meta (the Windows or Command key) is held is the
 // system's: neither it nor its release is reported. The release of a key
-// whose press was reported is reported whatever is held then.
+// whose press was reported is reported whatever is held then. A key whose
+// code is too long for the memory to keep is not the game's.
 //
 // The documented stand-ins for keyboards without Pause: Ctrl+Alt+P is Pause
 // and Ctrl+Alt+B is Break.

@@ -141,6 +141,19 @@ TEST(WebKeys, ANamedKeysReleaseWithoutItsPressIsNoEvent) {
     EXPECT_EQ(reported(memory, "Shift", "ShiftLeft", 0, false), "release " + std::to_string(KEY_LEFT_SHIFT));
 }
 
+// A code too long for the memory to keep (no browser sends one, but the
+// page passes on whatever it gets): neither its press nor its release is
+// reported, so the game never holds a key it cannot be told went up.
+TEST(WebKeys, AKeyWithACodeTooLongToRememberIsNotTheGames) {
+    WebKeyMemory memory{};
+    const std::string code(sizeof memory.codes[0] + 5, 'Q');
+    EXPECT_EQ(reported(memory, "q", code.c_str(), 0, true), "none");
+    EXPECT_EQ(reported(memory, "q", code.c_str(), 0, false), "none");
+    const std::string longest(sizeof memory.codes[0] - 1, 'Q');
+    EXPECT_EQ(reported(memory, "q", longest.c_str(), 0, true), "press 113");
+    EXPECT_EQ(reported(memory, "q", longest.c_str(), 0, false), "release 113");
+}
+
 // The code of the nth test key ("Key" and a letter or digit) and its
 // character.
 std::string test_code(int n) {
