@@ -115,6 +115,19 @@ WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char*
     if (key == nullptr) key = "";
     if (code == nullptr) code = "";
 
+    if (!pressed) {
+        // A release names the code of its press, whatever is held now (Meta,
+        // or the Ctrl and Alt of the Pause and Break stand-ins).
+        const int32_t released = recall(memory, code);
+        if (released != 0) {
+            bool modifier = false;
+            named_key(code, &modifier);
+            // The modifier keys themselves have no default action worth keeping.
+            *prevent = modifier || !shortcut;
+            return {WEB_KEY_CODE, released, false};
+        }
+    }
+
     // Pause and Break, and their stand-ins.
     if (std::strcmp(code, "Pause") == 0 || std::strcmp(key, "Pause") == 0 || std::strcmp(key, "Cancel") == 0) {
         *prevent = true;
@@ -124,25 +137,16 @@ WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char*
         *prevent = true;
         return {WEB_KEY_HOOK, code[3] == 'P' ? KEY_PAUSE : KEY_BREAK, pressed};
     }
+    // Any other release: one whose press the game never had.
+    if (!pressed) return {WEB_KEY_NONE, 0, false};
     // A key whose code the memory has no room for could never have its
     // release matched to its press: it is not the game's.
-    if (std::strlen(code) >= sizeof memory.codes[0]) return {WEB_KEY_NONE, 0, pressed};
-
-    bool modifier = false;
-    const int32_t named = named_key(code, &modifier);
-    if (!pressed) {
-        // A release names the code of its press, whatever is held now; a
-        // release whose press the game never had is not the game's.
-        const int32_t released = recall(memory, code);
-        if (released == 0) return {WEB_KEY_NONE, 0, false};
-        // The modifier keys themselves have no default action worth keeping.
-        *prevent = modifier || !shortcut;
-        return {WEB_KEY_CODE, released, false};
-    }
+    if (std::strlen(code) >= sizeof memory.codes[0]) return {WEB_KEY_NONE, 0, true};
     // Meta (the Windows or Command key) combinations belong to the system.
     if (modifiers & WEB_MOD_META) return {WEB_KEY_NONE, 0, true};
 
-    int32_t pressed_code = named;
+    bool modifier = false;
+    int32_t pressed_code = named_key(code, &modifier);
     if (pressed_code == 0) {
         int32_t character = single_code_point(key);
         if (character < 32 || character > 255 || character == KEY_CHAR_DELETE) return {WEB_KEY_NONE, 0, true};

@@ -131,6 +131,21 @@ TEST(WebKeys, AReleaseUnderMetaReachesTheGameWhenItsPressDid) {
     }
 }
 
+// P and B are Pause and Break with Ctrl and Alt held; a P pressed before
+// them is still released as the P the game holds.
+TEST(WebKeys, ALetterReleasedUnderTheStandInsModifiersIsReleased) {
+    WebKeyMemory memory{};
+    const int32_t ctrl_alt = WEB_MOD_CTRL | WEB_MOD_ALT;
+    EXPECT_EQ(reported(memory, "p", "KeyP", 0, true), "press 112");
+    EXPECT_EQ(reported(memory, "b", "KeyB", 0, true), "press 98");
+    EXPECT_EQ(reported(memory, "p", "KeyP", ctrl_alt, false), "release 112");
+    EXPECT_EQ(reported(memory, "b", "KeyB", ctrl_alt, false), "release 98");
+    bool prevent = false;
+    const WebKeyEvent pause = web_translate_key(memory, "p", "KeyP", ctrl_alt, true, &prevent);
+    EXPECT_EQ(pause.kind, WEB_KEY_HOOK);
+    EXPECT_EQ(pause.code, KEY_PAUSE);
+}
+
 // A named key's release also needs its press: a Shift let go that was held
 // before the page had the keys is no event.
 TEST(WebKeys, ANamedKeysReleaseWithoutItsPressIsNoEvent) {
