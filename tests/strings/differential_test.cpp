@@ -40,48 +40,56 @@ std::string m_rtrim(const std::string& s) {
     size_t i = s.find_last_not_of(' ');
     return i == std::string::npos ? "" : s.substr(0, i + 1);
 }
-int64_t clamp(int64_t v, int64_t lo, int64_t hi) { return std::max(lo, std::min(v, hi)); }
-std::string m_left(const std::string& s, int32_t n) { return s.substr(0, clamp(n, 0, s.size())); }
+// The sub-string functions as their definitions give them, position by
+// position (1-based), not as the runtime computes them: each takes the
+// positions of a range that lie inside the string.
+bool inside(int64_t position, const std::string& s) {
+    return position >= 1 && position <= static_cast<int64_t>(s.size());
+}
+// The bytes at positions first to last that lie inside s (only those are
+// visited, so a far-off range costs nothing).
+std::string bytes_at(const std::string& s, int64_t first, int64_t last) {
+    std::string r;
+    for (int64_t p = std::max<int64_t>(first, 1); p <= std::min<int64_t>(last, s.size()); ++p) r += s[p - 1];
+    return r;
+}
+// The first n bytes; a count below 0 takes none.
+std::string m_left(const std::string& s, int32_t n) { return bytes_at(s, 1, n); }
+// The last n bytes.
 std::string m_right(const std::string& s, int32_t n) {
-    int64_t k = clamp(n, 0, s.size());
-    return s.substr(s.size() - k);
+    const int64_t len = static_cast<int64_t>(s.size());
+    return bytes_at(s, len - n + 1, len);
 }
+// The bytes at start to start + count - 1; without a count, from start to the end.
 std::string m_mid(const std::string& s, int32_t start, int32_t count, bool given) {
-    int64_t first = start;
-    int64_t n = given ? count : static_cast<int64_t>(s.size());
-    if (first < 1) {
-        if (given) n -= 1 - first;
-        first = 1;
-    }
-    if (first > static_cast<int64_t>(s.size())) return "";
-    n = std::min<int64_t>(n, static_cast<int64_t>(s.size()) - first + 1);
-    return n < 1 ? "" : s.substr(first - 1, n);
+    const int64_t last = given ? static_cast<int64_t>(start) + count - 1 : static_cast<int64_t>(s.size());
+    return bytes_at(s, start, last);
 }
+// Destination position p, for p from start to start + count - 1 (count the
+// source's length when not given), takes the source's byte p - start + 1
+// where both exist; the destination's length never changes.
 void m_mid_assign(std::string& dest, int32_t start, int32_t count, std::string source, bool given) {
-    int64_t n = given ? count : static_cast<int64_t>(source.size());
-    int64_t first = start;
-    int64_t skip = 0;
-    if (first < 1) {
-        skip = 1 - first;
-        n -= skip;
-        first = 1;
+    const int64_t n = given ? count : static_cast<int64_t>(source.size());
+    const int64_t last = std::min<int64_t>(static_cast<int64_t>(start) + n - 1, dest.size());
+    for (int64_t p = std::max<int64_t>(start, 1); p <= last; ++p) {
+        const int64_t from = p - start + 1;
+        if (inside(from, source)) dest[p - 1] = source[from - 1];
     }
-    if (n <= 0 || first > static_cast<int64_t>(dest.size())) return;
-    n = std::min<int64_t>({n, static_cast<int64_t>(dest.size()) - first + 1,
-                           static_cast<int64_t>(source.size()) - skip});
-    if (n > 0) dest.replace(first - 1, n, source.substr(skip, n));
 }
+// The first position at or after the start (1 when not given or below 1)
+// where the needle stands whole in the haystack; 0 when there is none. An
+// empty needle stands at the start itself while the start is inside the
+// haystack, except that a start below 1 with an empty needle finds nothing;
+// an empty haystack holds nothing.
 int32_t m_instr(int32_t start, const std::string& h, const std::string& n, bool given) {
-    int64_t s = given ? start : 1;
-    if (h.empty()) return 0;
-    if (s <= 0) {
-        if (n.empty()) return 0;
-        s = 1;
-    }
-    if (s > static_cast<int64_t>(h.size())) return 0;
-    if (n.empty()) return static_cast<int32_t>(s);
-    size_t at = h.find(n, s - 1);
-    return at == std::string::npos ? 0 : static_cast<int32_t>(at + 1);
+    const int64_t len = static_cast<int64_t>(h.size());
+    if (len == 0) return 0;
+    if (given && start < 1 && n.empty()) return 0;
+    const int64_t from = given && start >= 1 ? start : 1;
+    if (n.empty()) return from <= len ? static_cast<int32_t>(from) : 0;
+    for (int64_t p = from; p + static_cast<int64_t>(n.size()) - 1 <= len; ++p)
+        if (h.compare(p - 1, n.size(), n) == 0) return static_cast<int32_t>(p);
+    return 0;
 }
 std::string m_fixed(const std::string& v, size_t length) {
     std::string r = v.substr(0, length);
