@@ -20,7 +20,7 @@ void* composer_alloc(size_t bytes);
 // Frees the buffers of consumed slots from oldest_slot on, keeping the four
 // newest slots allocated.
 void ring_free_spent();
-// True when every slot holds a frame the display thread has not given up.
+// True when every slot holds a frame the presenter has not given up.
 bool ring_full();
 // Takes the slot after newest_slot for a frame of width x height and gives it
 // a buffer (recycled from a consumed oldest slot of the same size, with its

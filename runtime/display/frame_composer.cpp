@@ -8,6 +8,7 @@
 #include <cstring>
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
+#include "runtime/core/rt_check.h"
 #include "runtime/core/timing.h"
 #include "runtime/display/composer_internal.h"
 #include "runtime/display/display_statements.h"
@@ -21,6 +22,28 @@ std::atomic<int32_t> display_frame_size_height{0};
 void frame_count_tick() { display_frame_count.fetch_add(1); }
 
 namespace {
+
+// One composer at a time. The caches below, the text-page caches
+// (text_frame.cpp) and the composer's side of the ring (frame_ring.cpp) have
+// no lock: they belong to the one thread that is composing. The frame thread
+// composes while automatic display is on; the program thread composes
+// between statements only while it is off, and the frame thread hands
+// composing over by switching it off at the end of a call (finish_call),
+// after it has left the composer. Checked builds hold the rule with a flag
+// taken at the start of every composition and given back before that
+// hand-over.
+std::atomic<bool> composer_inside{false};
+
+void enter_composer() {
+    if constexpr (RT_CHECKED) {
+        const bool another_inside = composer_inside.exchange(true, std::memory_order_acquire);
+        RT_CHECK(!another_inside, "a second composer entered while one was composing (one composer at a time)");
+    }
+}
+
+void leave_composer() {
+    if constexpr (RT_CHECKED) composer_inside.store(false, std::memory_order_release);
+}
 
 enum class PageKind { none, text, palette, truecolour };
 
@@ -250,6 +273,19 @@ uint64_t* rows_to_compare(const ScreenImage* live, const ScreenImage& page, bool
     return nullptr;
 }
 
+// Checked builds, after a composition that compared only the reported rows:
+// every row of the page must now equal the copy, since a row that differs
+// was written without its report (img_rows_written) and would stay stale on
+// screen until something else rewrote it. No write is under way between
+// statements, so the whole page can be read.
+void check_rows_reported(const ScreenImage& page) {
+    const size_t width = page.width;
+    for (size_t y = 0; y < page.height; ++y)
+        RT_CHECK(std::memcmp(page.data + y * width, pixel_copy + y * width, width) == 0,
+                 "a row of the display page differs from the composed copy but was not reported as written "
+                 "(img_rows_written)");
+}
+
 Outcome compose_palette_page(const ScreenImage* live, const ScreenImage& page, bool valid, bool between_statements) {
     uint32_t palette[256];
     {
@@ -269,6 +305,7 @@ Outcome compose_palette_page(const ScreenImage* live, const ScreenImage& page, b
     const uint64_t serial = last_serial + 1;
     uint64_t* marks = rows_to_compare(live, page, valid, between_statements);
     const bool changed = refresh_palette_caches(page, palette, colours, valid, serial, marks);
+    if (RT_CHECKED && marks != nullptr) check_rows_reported(page);
     pixel_copy_page = live;
     pixel_copy_data = page.data;
     if (!changed) return Outcome::unchanged;
@@ -394,18 +431,17 @@ void finish_call() {
     display_frame_done.store(1);
 }
 
-// compose_frame, and compose_frame_now between statements.
-void compose(bool between_statements) {
+// How a call ends: with finish_call's hand-overs, or only reported done
+// (a hidden screen, a full ring).
+enum class CallEnd { finish, done_only };
+
+// The composition of compose_frame, and of compose_frame_now between
+// statements.
+CallEnd compose_page(bool between_statements) {
     answer_handshake();
-    if (display_screen_hidden()) {
-        display_frame_done.store(1);
-        return;
-    }
+    if (display_screen_hidden()) return CallEnd::done_only;
     const ScreenImage* live = rt_pages.display.load(std::memory_order_acquire);
-    if (rt_screen_handshake.load() != SCREEN_HANDSHAKE_IDLE || live == nullptr) {
-        finish_call();
-        return;
-    }
+    if (rt_screen_handshake.load() != SCREEN_HANDSHAKE_IDLE || live == nullptr) return CallEnd::finish;
     // The record as it is now; the program thread may change it meanwhile.
     ScreenImage page;
     {
@@ -414,19 +450,14 @@ void compose(bool between_statements) {
     }
     const PageKind kind = page_kind(page);
     if (page.data == nullptr || page.width == 0 || page.height == 0 ||
-        (kind != PageKind::truecolour && page.palette == nullptr)) {
-        finish_call();
-        return;
-    }
+        (kind != PageKind::truecolour && page.palette == nullptr))
+        return CallEnd::finish;
     frame_size_of(page, kind);
 
     ring_free_spent();
-    if (ring_full()) {
-        // The display thread has not moved past any of the 64 frames; the
-        // page is composed again once it has.
-        display_frame_done.store(1);
-        return;
-    }
+    // When no presenter has moved past any of the 64 frames, the page is
+    // composed again once one has.
+    if (ring_full()) return CallEnd::done_only;
 
     const bool valid = begin_composition() && last_kind == kind;
     Outcome outcome;
@@ -436,7 +467,19 @@ void compose(bool between_statements) {
         default: outcome = compose_palette_page(live, page, valid, between_statements); break;
     }
     end_composition(outcome == Outcome::published || (outcome == Outcome::unchanged && valid));
-    finish_call();
+    return CallEnd::finish;
+}
+
+// A whole call: the composition inside the composer's turn, then the
+// hand-overs, which may let the program thread compose.
+void compose(bool between_statements) {
+    enter_composer();
+    const CallEnd end = compose_page(between_statements);
+    leave_composer();
+    if (end == CallEnd::finish)
+        finish_call();
+    else
+        display_frame_done.store(1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The frame composer: turns the display page into 32-bit frames and hands
-// them to the display thread through the 64-slot FrameRing.
+// them through the 64-slot FrameRing to the presenter, the thread on which
+// the front end takes frames.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -13,8 +14,8 @@ struct FrameSlot {
     int32_t frame_width;
     int32_t frame_height;
     int32_t byte_size;
-    std::atomic<uint8_t> consumed;   // the display thread has moved past it
-    std::atomic<uint8_t> presented;  // the display thread has drawn it
+    std::atomic<uint8_t> consumed;   // the presenter has moved past it
+    std::atomic<uint8_t> presented;  // the presenter has drawn it
     uint64_t content_serial;         // composer's own: the palette-page frame the
                                      // buffer holds (it moves with the buffer), 0 unknown
     uint64_t serial;                 // the frame's serial: every published frame takes the next

@@ -1,12 +1,16 @@
 // The FrameRing: 64 slots through which composed frames pass from the
-// composer to the display thread. The composer frees spent slots, takes and
-// publishes new ones; the display thread only marks slots consumed and
-// presented. No locks: a slot's pixels are complete before newest_slot names
-// it (release store, acquire load), and a buffer is freed or reused only
-// after the display thread has marked its slot consumed.
+// composer to the thread that takes frames (frame_take). The composer frees
+// spent slots, takes and publishes new ones; the taking side only marks
+// slots consumed and presented. No locks: a slot's pixels are complete
+// before newest_slot names it (release store, acquire load), and a buffer is
+// freed or reused only after the taking side has marked its slot consumed.
+//
+// The bookkeeping, between compositions: the slots from oldest_slot to
+// newest_slot hold buffers and no other slot does (none before the first
+// frame). Checked builds check it whenever a slot is taken or published.
 #include <climits>
 #include <cstdlib>
-#include "platform/plat_process.h"
+#include "runtime/core/rt_check.h"
 #include "runtime/display/composer_internal.h"
 #include "runtime/display/frame_taking.h"
 
@@ -18,13 +22,30 @@ void* malloc_bytes(size_t bytes) { return std::malloc(bytes); }
 std::atomic<FrameAllocFunc> frame_alloc{malloc_bytes};
 std::atomic<FramePublishListener> publish_listener{nullptr};
 
-// The exit status of a process whose ring bookkeeping is found broken.
-constexpr int FRAME_RING_BROKEN_EXIT = 9090;
-
 int32_t prev_slot(int32_t s) { return s == 1 ? FRAME_RING_SLOTS : s - 1; }
 
+// Steps from slot a forward to slot b.
+int32_t slots_from(int32_t a, int32_t b) { return (b - a + FRAME_RING_SLOTS) % FRAME_RING_SLOTS; }
+
+// Checked builds: the slots oldest to newest hold buffers and no other slot
+// does, except `taken`, the slot taken for a frame not yet published (0 none).
+void check_ring(int32_t taken) {
+    if constexpr (RT_CHECKED) {
+        const int32_t oldest = display_frame_ring.oldest_slot.load(std::memory_order_relaxed);
+        const int32_t newest = display_frame_ring.newest_slot.load(std::memory_order_relaxed);
+        RT_CHECK(oldest >= 0 && oldest <= FRAME_RING_SLOTS && newest >= 0 && newest <= FRAME_RING_SLOTS &&
+                     (oldest == 0) == (newest == 0),
+                 "frame ring: oldest_slot or newest_slot out of range");
+        for (int32_t s = 1; s <= FRAME_RING_SLOTS; ++s) {
+            const bool held = s == taken || (oldest != 0 && slots_from(oldest, s) <= slots_from(oldest, newest));
+            RT_CHECK((display_frame_ring.slots[s].pixels != nullptr) == held,
+                     "frame ring: a slot outside oldest_slot..newest_slot holds a buffer, or one inside holds none");
+        }
+    }
+}
+
 // The newest slot and the three before it stay allocated, so that the
-// display thread can still be drawing one while newer frames arrive.
+// presenter can still be drawing one while newer frames arrive.
 bool is_protected(int32_t s, int32_t newest) {
     for (int k = 0; k < 4; ++k) {
         if (s == newest) return true;
@@ -64,13 +85,17 @@ int32_t ring_take_slot(int32_t width, int32_t height) {
     const int64_t bytes = int64_t{width} * height * 4;
     if (bytes > INT32_MAX) return 0;
 
+    check_ring(0);
     const int32_t newest = display_frame_ring.newest_slot.load(std::memory_order_relaxed);
     int32_t oldest = display_frame_ring.oldest_slot.load(std::memory_order_relaxed);
     const int32_t s = frame_ring_next(newest);
     FrameSlot& slot = display_frame_ring.slots[s];
     // The ring-full check keeps the next slot free; a buffer here means the
-    // bookkeeping is broken, and drawing over it could tear a shown frame.
-    if (slot.pixels != nullptr) plat_exit(FRAME_RING_BROKEN_EXIT);
+    // bookkeeping is broken (checked builds stop above). Drawing over it
+    // could tear a frame a presenter is showing, and dropping it could free
+    // or leak one, so the slot is refused, as when no buffer can be had: no
+    // frame is published, the picture shown stays, and the game goes on.
+    if (slot.pixels != nullptr) return 0;
 
     uint32_t* buffer = nullptr;
     uint64_t content = 0;
@@ -98,6 +123,9 @@ int32_t ring_take_slot(int32_t width, int32_t height) {
 }
 
 void ring_publish(int32_t s) {
+    RT_CHECK(s == frame_ring_next(display_frame_ring.newest_slot.load(std::memory_order_relaxed)),
+             "frame ring: a slot published out of turn");
+    check_ring(s);
     display_frame_ring.newest_slot.store(s, std::memory_order_release);
     if (display_frame_ring.oldest_slot.load(std::memory_order_relaxed) == 0)
         display_frame_ring.oldest_slot.store(s, std::memory_order_release);

@@ -10,7 +10,9 @@
 namespace {
 
 // The cells, palette, blink phase and cursor cell of the last text frame,
-// and room for the page's cells as they are read for the next one.
+// and room for the page's cells as they are read for the next one. No lock:
+// they belong to the one thread composing (one composer at a time, see
+// frame_composer.cpp).
 uint8_t* cell_copy = nullptr;
 uint8_t* cells_now = nullptr;
 size_t cell_copy_size = 0;

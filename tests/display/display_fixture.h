@@ -1,5 +1,5 @@
 // Helpers of the frame-composer tests: the screen set up without threads or
-// a window, a stand-in for the display thread's side of the ring, and an
+// a window, a stand-in for the presenter's side of the ring, and an
 // independent rendering of a text page to compare frames with.
 #pragma once
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ int32_t newest_slot();
 // A copy of the pixels of the newest frame (empty when there is none).
 std::vector<uint32_t> newest_frame();
 
-// What the display thread does with the newest frame: present it and mark
+// What a presenter does with the newest frame: present it and mark
 // every older one consumed. Returns the slot presented, 0 when none.
 int32_t consume_frames();
 

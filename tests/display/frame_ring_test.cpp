@@ -1,6 +1,6 @@
 // The FrameRing's bookkeeping: the full ring, freeing consumed slots while
 // the four newest stay allocated, recycling buffers, frames that cannot be
-// allocated, and a display thread consuming at its own pace while frames are
+// allocated, and a presenter consuming at its own pace while frames are
 // composed (this one also runs under ThreadSanitizer).
 #include <gtest/gtest.h>
 #include <atomic>
@@ -9,8 +9,6 @@
 #include <random>
 #include <thread>
 #include "display_fixture.h"
-#include "platform/plat_process.h"
-#include "platform/plat_time.h"
 #include "runtime/core/control.h"
 #include "runtime/display/frame_taking.h"
 #include "runtime/screen/pages.h"
@@ -137,20 +135,14 @@ TEST(FrameRing, UnallocatableTextFrameLeavesNoStaleCache) {
     compose_set_alloc_hook(nullptr);
 }
 
-// The display thread at a random pace while the program composes as fast as
-// it can: every frame the display sees is whole (all of one colour), frames
-// arrive in order, and the ring never reaches its consistency stop.
-std::atomic<int> exit_status{-1};
-[[noreturn]] void record_exit(int status) {
-    exit_status.store(status);
-    for (;;) plat_sleep_ms(1000);
-}
-
-TEST(FrameRing, DisplayThreadAtRandomPaceSeesOnlyWholeFramesInOrder) {
+// A presenter at a random pace while the program composes as fast as it
+// can: every frame the presenter sees is whole (all of one colour), frames
+// arrive in order, and the ring's bookkeeping holds (checked builds check it
+// at every frame; every build at the end).
+TEST(FrameRing, PresenterAtRandomPaceSeesOnlyWholeFramesInOrder) {
     screen_setup(12);
     rt_pages.display.load()->width = 64;  // a small picture keeps the run short
     rt_pages.display.load()->height = 32;
-    plat_set_exit_hook(record_exit);
     ScreenImage* page = display_page();
     for (int i = 0; i < 16; ++i) page->palette[i] = 0xFF000000u | uint32_t(i);
     // Frame n shows colour n % 16 in its pixels; the palette holds n's
@@ -158,7 +150,7 @@ TEST(FrameRing, DisplayThreadAtRandomPaceSeesOnlyWholeFramesInOrder) {
     constexpr int kFrames = 3000;
     std::atomic<bool> done{false};
     std::atomic<int> torn{0}, out_of_order{0}, seen{0};
-    std::thread display([&] {
+    std::thread presenter_thread([&] {
         std::mt19937 rng(7);
         uint32_t last = 0;
         FramePresenter presenter;
@@ -187,11 +179,10 @@ TEST(FrameRing, DisplayThreadAtRandomPaceSeesOnlyWholeFramesInOrder) {
         if (rng() % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     done.store(true);
-    display.join();
+    presenter_thread.join();
     EXPECT_EQ(torn.load(), 0);
     EXPECT_EQ(out_of_order.load(), 0);
     EXPECT_GT(seen.load(), 0);
-    EXPECT_EQ(exit_status.load(), -1);
     // Everything left is between oldest and newest.
     EXPECT_LE(allocated_slots(), FRAME_RING_SLOTS);
     const int32_t oldest = display_frame_ring.oldest_slot.load();

@@ -132,7 +132,7 @@ TEST(PaletteFrame, PageCopyRestoringTheComposedPixelsPublishesNothing) {
 // Frames are drawn incrementally: a recycled buffer gets only the rows that
 // changed after the frame it holds. Random edits (rows, single pixels,
 // colours, page copies, a byte beyond the mode's colours, screen
-// statements), with the display thread consuming at an uneven pace so that
+// statements), with the presenter consuming at an uneven pace so that
 // buffers of every age come back, must always give the whole page through
 // its palette.
 TEST(PaletteFrame, IncrementalFramesEqualTheWholePage) {
