@@ -31,8 +31,9 @@ struct FramePresenter {
     int32_t held_slot = 0;
     uint64_t held_serial = 0;
     // While the program is paused: a copy of the picture shown when the
-    // pause began, as the composer may recycle its slot meanwhile.
-    // kept_serial is 0 when there is none.
+    // pause began, taken once a newer frame is composed, before the slot
+    // is released for the composer to recycle. kept_serial is 0 when there
+    // is none.
     std::vector<uint32_t> kept;
     int32_t kept_width = 0;
     int32_t kept_height = 0;
@@ -44,7 +45,7 @@ struct FrameView {
     int32_t width = 0;
     int32_t height = 0;
     uint64_t serial = 0;
-    int32_t slot = 0;  // 0: the presenter's kept picture, not a slot of the ring
+    int32_t slot = 0;  // 0: nothing, or the presenter's kept picture (not in the ring)
     // Rows changed since the presenter's frame (see frame_row_changed).
     const uint64_t* row_serial = nullptr;
     uint64_t since = 0;
