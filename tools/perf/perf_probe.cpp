@@ -1,14 +1,17 @@
 // perf_probe: the measurements tools/perf-report takes of the running game.
+// Each mode prints its figures as one JSON object on one line; the report
+// judges them against its budgets and words them.
 //
 //   perf_probe first-frame EXE
 //       starts EXE and reports when its window appears and when the first
 //       640x480 frame with something drawn on it is on screen
-//   perf_probe cpu PID SECONDS LABEL BUDGET_PERCENT [WHOLE_PROCESS_BUDGET_PERCENT]
-//       CPU time of each thread of PID over SECONDS, as a share of one core
+//   perf_probe cpu PID SECONDS
+//       CPU time and wake-ups of each thread of PID over SECONDS, as shares
+//       of one core, by the thread's role
 //   perf_probe latency KEYS
 //       key-to-screen latency of KEYS letters typed at the game's prompt
 //   perf_probe window
-//       prints the id of the game's window
+//       the id of the game's window
 //
 // The window is found by its title, "Untitled", among the top-level windows
 // of the X server named by DISPLAY (a private Xvfb without a window manager).
@@ -167,7 +170,8 @@ int first_frame(const char* exe) {
     // Start-up waits for the next calendar second before it starts the
     // threads; how long depends on when in its second the process started.
     const double into_second = static_cast<double>(wall.tv_nsec) / 1e6;
-    std::printf("window_ms=%.0f frame_ms=%.0f second_wait_ms=%.0f\n", window_at, frame_at, 1000.0 - into_second);
+    std::printf("{\"window_ms\": %.0f, \"frame_ms\": %.0f, \"second_wait_ms\": %.0f}\n", window_at, frame_at,
+                1000.0 - into_second);
     return 0;
 }
 
@@ -241,7 +245,13 @@ double process_ticks(long pid) {
     return ticks;
 }
 
-int cpu(long pid, double seconds, const char* label, double budget, double whole_budget) {
+// A share of one core as a JSON member: utime + stime ("cpu_pct") and the
+// scheduler's run time ("run_pct"), both in percent.
+void print_share(const char* name, double cpu_pct, double run_pct) {
+    std::printf("\"%s\": {\"cpu_pct\": %.17g, \"run_pct\": %.17g}", name, cpu_pct, run_pct);
+}
+
+int cpu(long pid, double seconds) {
     const double ticks_per_second = static_cast<double>(sysconf(_SC_CLK_TCK));
     const std::map<long, ThreadTimes> before = thread_times(pid);
     const double process_before = process_ticks(pid);
@@ -253,7 +263,8 @@ int cpu(long pid, double seconds, const char* label, double budget, double whole
     if (before.empty() || after.empty()) fail("cannot read the game's threads");
 
     // Shares of one core by thread role: ticks (utime + stime) and the
-    // scheduler's run time as a cross-check.
+    // scheduler's run time as a cross-check. The display thread is the
+    // process's first thread.
     struct Share {
         double ticks = 0, runtime_ns = 0, wakeups = 0;
     };
@@ -278,37 +289,20 @@ int cpu(long pid, double seconds, const char* label, double budget, double whole
         ours.ticks += roles[r].ticks;
         ours.runtime_ns += roles[r].runtime_ns;
     }
-    std::printf("CPU while %s (%.1f s, share of one core, utime+stime; scheduler run time in brackets):\n", label,
-                elapsed_s);
-    std::printf("  program %.1f%% [%.2f%%], frame %.1f%% [%.2f%%], event %.1f%% [%.2f%%]\n", pct(roles["program"]),
-                exact(roles["program"]), pct(roles["frame"]), exact(roles["frame"]), pct(roles["event"]),
-                exact(roles["event"]));
-    std::printf("  program + frame + event: %.1f%% [%.2f%%]", pct(ours), exact(ours));
-    if (budget > 0)
-        std::printf(" (budget %.0f%%): %s\n", budget, pct(ours) <= budget ? "met" : "MISSED");
-    else
-        std::printf(" (no budget)\n");
-    // The display thread is the process's first thread and carries the executable's name; the
-    // terminal's draws no OpenGL.
-    auto first = after.find(pid);
-    const bool terminal = first != after.end() && first->second.name == "tolmerand-term";
-    std::printf("  display thread %.1f%% [%.2f%%] (%s), %.0f wake-ups a second\n", pct(roles["display"]),
-                exact(roles["display"]),
-                terminal ? "reads keys and signals; shows a frame only when the thread that composed it could not"
-                         : "presents frames through the software OpenGL of Xvfb",
-                roles["display"].wakeups / elapsed_s);
-    std::printf("  other threads of the process %.1f%% [%.2f%%]%s\n", pct(roles["other"]), exact(roles["other"]),
-                terminal ? "" : " (the OpenGL driver's llvmpipe workers and the like)");
-    std::printf("  whole process %.1f%% [%.2f%%] (every thread%s; in brackets the live threads' run time)", pct(all),
-                exact(all), terminal ? "" : ", the OpenGL driver's included");
-    if (whole_budget > 0)
-        std::printf(" (budget %.0f%%): %s\n", whole_budget, pct(all) <= whole_budget ? "met" : "MISSED");
-    else
-        std::printf("\n");
-    std::printf("  wake-ups a second: program %.0f, frame %.0f, event %.0f, display %.0f, other %.0f\n",
-                roles["program"].wakeups / elapsed_s, roles["frame"].wakeups / elapsed_s,
-                roles["event"].wakeups / elapsed_s, roles["display"].wakeups / elapsed_s,
-                roles["other"].wakeups / elapsed_s);
+    // Each role's shares with its wake-ups a second; then the program, frame
+    // and event threads together, and the whole process.
+    std::printf("{\"seconds\": %.17g, \"threads\": {", elapsed_s);
+    const char* separator = "";
+    for (const char* r : {"program", "frame", "event", "display", "other"}) {
+        std::printf("%s\"%s\": {\"cpu_pct\": %.17g, \"run_pct\": %.17g, \"wakeups\": %.17g}", separator, r,
+                    pct(roles[r]), exact(roles[r]), roles[r].wakeups / elapsed_s);
+        separator = ", ";
+    }
+    std::printf("}, ");
+    print_share("ours", pct(ours), exact(ours));
+    std::printf(", ");
+    print_share("whole", pct(all), exact(all));
+    std::printf("}\n");
     return 0;
 }
 
@@ -418,8 +412,8 @@ int latency(int keys) {
         return samples[std::min(n, std::max<size_t>(i, 1)) - 1];
     };
     const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-    std::printf("median_ms=%.1f p95_ms=%.1f min_ms=%.1f max_ms=%.1f keys=%zu\n", median, rank(0.95), samples.front(),
-                samples.back(), n);
+    std::printf("{\"median_ms\": %.1f, \"p95_ms\": %.1f, \"min_ms\": %.1f, \"max_ms\": %.1f, \"keys\": %zu}\n", median,
+                rank(0.95), samples.front(), samples.back(), n);
     return 0;
 }
 
@@ -428,14 +422,12 @@ int window() {
     const Window w = find_window(d);
     XCloseDisplay(d);
     if (w == 0) return 1;
-    std::printf("%lu\n", static_cast<unsigned long>(w));
+    std::printf("{\"window\": %lu}\n", static_cast<unsigned long>(w));
     return 0;
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: perf_probe first-frame EXE | cpu PID SECONDS LABEL BUDGET_PERCENT [WHOLE_BUDGET] | latency "
-                 "KEYS | window\n");
+    std::fprintf(stderr, "usage: perf_probe first-frame EXE | cpu PID SECONDS | latency KEYS | window\n");
     return 2;
 }
 
@@ -445,9 +437,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     if (command == "first-frame" && argc == 3) return first_frame(argv[2]);
-    if (command == "cpu" && (argc == 6 || argc == 7))
-        return cpu(std::strtol(argv[2], nullptr, 10), std::strtod(argv[3], nullptr), argv[4],
-                   std::strtod(argv[5], nullptr), argc == 7 ? std::strtod(argv[6], nullptr) : 0);
+    if (command == "cpu" && argc == 4) return cpu(std::strtol(argv[2], nullptr, 10), std::strtod(argv[3], nullptr));
     if (command == "latency" && argc == 3) return latency(static_cast<int>(std::strtol(argv[2], nullptr, 10)));
     if (command == "window" && argc == 2) return window();
     return usage();

@@ -1,11 +1,13 @@
 // Helper of tools/perf-report: runs tolmerand-term on a pseudo-terminal of
 // 80x30 with no X display, plays up to the first prompt, then counts the
 // bytes the game writes to its terminal while only the countdown changes,
-// for a number of seconds (running a command beside it meanwhile, with
-// {pid} replaced by the game's process id, e.g. the CPU probe), and ends
-// the game with Ctrl+C.
-//   tol_term_pty GAME SECONDS [COMMAND]
-// Prints: bytes_per_second=N total_bytes=N seconds=S exit_status=N restored=0|1
+// for a number of seconds, and ends the game with Ctrl+C.
+//   tol_term_pty GAME SECONDS
+// Prints one JSON object a line: {"pid": N} when the game is at its prompt
+// and the count starts (the report measures the game's CPU meanwhile; the
+// game is ended only once a line or the end of the standard input says the
+// measuring is done), and at the end {"bytes_per_second", "total_bytes",
+// "seconds", "exit_status", "restored"}.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -16,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -58,9 +59,8 @@ void wait_for(int fd, const char* text, std::string& seen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) fail("usage: tol_term_pty GAME SECONDS [COMMAND]");
+    if (argc != 3) fail("usage: tol_term_pty GAME SECONDS");
     const double seconds = std::atof(argv[2]);
-    const std::string command = argc > 3 ? argv[3] : "";
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 30;
@@ -81,18 +81,16 @@ int main(int argc, char** argv) {
     wait_for(fd, "HELP.", seen);  // the first room and its prompt
     drain(fd, 1000, nullptr);
 
-    std::string cmd = command;
-    for (size_t at; (at = cmd.find("{pid}")) != std::string::npos;) cmd.replace(at, 5, std::to_string(pid));
-    std::thread beside;
-    if (!cmd.empty())
-        beside = std::thread([cmd] {
-            // The command's own status does not matter here.
-            if (std::system(cmd.c_str()) != 0) return;
-        });
+    std::printf("{\"pid\": %d}\n", int(pid));
+    std::fflush(stdout);
     const auto start = Clock::now();
     const size_t total = drain(fd, int(seconds * 1000), nullptr);
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    if (beside.joinable()) beside.join();
+    for (;;) {
+        pollfd done{0, POLLIN, 0};
+        if (poll(&done, 1, 0) > 0) break;
+        drain(fd, 50, nullptr);
+    }
 
     if (write(fd, "\x03", 1) != 1) fail("cannot type");
     std::string tail;
@@ -107,8 +105,10 @@ int main(int argc, char** argv) {
         drain(fd, 50, &tail);
     }
     const bool restored = tail.find("\x1b[?1049l") != std::string::npos && tail.find("\x1b[?25h") != std::string::npos;
-    std::printf("bytes_per_second=%.0f total_bytes=%zu seconds=%.1f exit_status=%d restored=%d\n",
-                double(total) / elapsed, total, elapsed,
-                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), restored ? 1 : 0);
+    std::printf(
+        "{\"bytes_per_second\": %.0f, \"total_bytes\": %zu, \"seconds\": %.1f, \"exit_status\": %d, \"restored\": "
+        "%s}\n",
+        double(total) / elapsed, total, elapsed, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+        restored ? "true" : "false");
     return 0;
 }
