@@ -17,6 +17,7 @@ TEST_PACKAGES=(
   xvfb xauth x11-utils xdotool imagemagick faketime
   lintian devscripts desktop-file-utils appstream mandoc
   tmux clang-format
+  clang libclang-rt-14-dev
   emscripten chromium nodejs
 )
 PACKAGES=("${BUILD_PACKAGES[@]}")
