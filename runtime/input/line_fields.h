@@ -35,5 +35,6 @@ bool input_line_valid(const uint8_t* line, int32_t len, const InputTarget* targe
 void input_clear_variable(const InputTarget& target);
 
 // Store the fields of a valid line into the targets; a target without a
-// field, or with an empty one, is cleared.
+// field, or with an empty one, is cleared, and so is a float whose mantissa
+// lies beyond its type's range until the exponent still to come is typed.
 void input_store_line(const uint8_t* line, int32_t len, const InputTarget* targets, int32_t count);
