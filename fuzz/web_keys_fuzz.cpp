@@ -12,8 +12,10 @@
 //   modifiers are held then;
 // - the memory holds exactly the keys the game holds, never more than its
 //   places;
-// - Pause and Break come only as the front-end event, and a key the game
-//   takes keeps no browser action unless Ctrl, Alt or Meta is held.
+// - Pause and Break come only as the front-end event, pressed and released
+//   (a release of Pause or Break without its press is let through: the
+//   runtime ignores it), and a key the game takes keeps no browser action
+//   unless Ctrl, Alt or Meta is held.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -146,9 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         Held* held = held_of(model, code);
         if (pressed) {
-            if (e.kind == WEB_KEY_CODE) model_press(model, code, e.code);
+            if (e.kind != WEB_KEY_NONE && code.size() < sizeof memory.codes[0]) model_press(model, code, e.code);
         } else if (held != nullptr) {
-            if (e.kind != WEB_KEY_CODE)
+            const bool hook = held->key == KEY_PAUSE || held->key == KEY_BREAK;
+            if (e.kind != (hook ? WEB_KEY_HOOK : WEB_KEY_CODE))
                 fuzz_fail("web_keys", where + ": the game holds the key and is not told it went up");
             if (e.code != held->key)
                 fuzz_fail("web_keys", where + ": released as " + std::to_string(e.code) + ", pressed as " +

@@ -119,6 +119,10 @@ WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char*
         // A release names the code of its press, whatever is held now (Meta,
         // or the Ctrl and Alt of the Pause and Break stand-ins).
         const int32_t released = recall(memory, code);
+        if (released == KEY_PAUSE || released == KEY_BREAK) {
+            *prevent = true;
+            return {WEB_KEY_HOOK, released, false};
+        }
         if (released != 0) {
             bool modifier = false;
             named_key(code, &modifier);
@@ -128,14 +132,17 @@ WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char*
         }
     }
 
-    // Pause and Break, and their stand-ins.
-    if (std::strcmp(code, "Pause") == 0 || std::strcmp(key, "Pause") == 0 || std::strcmp(key, "Cancel") == 0) {
+    // Pause and Break, and their stand-ins; a press is remembered, so that
+    // its release is Pause or Break too whatever is let go first.
+    int32_t hook = 0;
+    if (std::strcmp(code, "Pause") == 0 || std::strcmp(key, "Pause") == 0 || std::strcmp(key, "Cancel") == 0)
+        hook = ctrl || std::strcmp(key, "Cancel") == 0 ? KEY_BREAK : KEY_PAUSE;
+    else if (ctrl && alt && (std::strcmp(code, "KeyP") == 0 || std::strcmp(code, "KeyB") == 0))
+        hook = code[3] == 'P' ? KEY_PAUSE : KEY_BREAK;
+    if (hook != 0) {
+        if (pressed && std::strlen(code) < sizeof memory.codes[0]) remember(memory, code, hook);
         *prevent = true;
-        return {WEB_KEY_HOOK, ctrl || std::strcmp(key, "Cancel") == 0 ? KEY_BREAK : KEY_PAUSE, pressed};
-    }
-    if (ctrl && alt && (std::strcmp(code, "KeyP") == 0 || std::strcmp(code, "KeyB") == 0)) {
-        *prevent = true;
-        return {WEB_KEY_HOOK, code[3] == 'P' ? KEY_PAUSE : KEY_BREAK, pressed};
+        return {WEB_KEY_HOOK, hook, pressed};
     }
     // Any other release: one whose press the game never had.
     if (!pressed) return {WEB_KEY_NONE, 0, false};

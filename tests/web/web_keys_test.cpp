@@ -146,6 +146,35 @@ TEST(WebKeys, ALetterReleasedUnderTheStandInsModifiersIsReleased) {
     EXPECT_EQ(pause.code, KEY_PAUSE);
 }
 
+// A stand-in's key let go after Ctrl and Alt, and Pause let go after Ctrl,
+// still release Pause or Break: the runtime must not keep them held.
+TEST(WebKeys, PauseAndBreakAreReleasedWhateverIsLetGoFirst) {
+    WebKeyMemory memory{};
+    const int32_t ctrl_alt = WEB_MOD_CTRL | WEB_MOD_ALT;
+    struct {
+        const char* key;
+        const char* code;
+        int32_t held_at_press;
+        int32_t value;
+    } cases[] = {
+        {"p", "KeyP", ctrl_alt, KEY_PAUSE},
+        {"b", "KeyB", ctrl_alt, KEY_BREAK},
+        {"Cancel", "Pause", WEB_MOD_CTRL, KEY_BREAK},
+        {"Pause", "Pause", 0, KEY_PAUSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        bool prevent = false;
+        const WebKeyEvent down = web_translate_key(memory, c.key, c.code, c.held_at_press, true, &prevent);
+        EXPECT_EQ(down.kind, WEB_KEY_HOOK);
+        EXPECT_EQ(down.code, c.value);
+        const WebKeyEvent up = web_translate_key(memory, c.key, c.code, 0, false, &prevent);
+        EXPECT_EQ(up.kind, WEB_KEY_HOOK);
+        EXPECT_EQ(up.code, c.value);
+        EXPECT_FALSE(up.pressed);
+    }
+}
+
 // A named key's release also needs its press: a Shift let go that was held
 // before the page had the keys is no event.
 TEST(WebKeys, ANamedKeysReleaseWithoutItsPressIsNoEvent) {
