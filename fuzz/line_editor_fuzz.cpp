@@ -7,6 +7,7 @@
 // of 8, the bell and the cursor-moving codes store nothing, and any other
 // character is kept when the line stays acceptable and shorter than its
 // limit). Checked besides crashes:
+// - the editor reads the keys up to the Enter, and no further;
 // - the variables hold what the model's line stores;
 // - on a text page, a line that fits on its row is shown where input began;
 // - the cursor stays on the page.
@@ -87,11 +88,13 @@ void model_append(std::string& line, char c, int32_t count) {
     line += c;
 }
 
-// The line the editor must end with.
-std::string model_line(int32_t count) {
+// The line the editor must end with, and how many keys it reads to the
+// Enter that ends it (*read).
+std::string model_line(int32_t count, size_t* read) {
     std::string line;
     for (size_t i = 0; i <= key_count; ++i) {
         const int32_t c = i < key_count ? delivered[keys[i]] : KEY_CHAR_ENTER;
+        *read = i + 1;
         if (c == kNoCharacter) continue;
         switch (c) {
             case 13: return line;
@@ -158,8 +161,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sleeps = 0;
 
     rt_input(count, 0);
-    const std::string line = model_line(count);
+    size_t read = 0;
+    const std::string line = model_line(count, &read);
     keys = nullptr;
+    if (next_key != read)
+        fuzz_fail("line_editor", "the editor read " + std::to_string(next_key) + " keys, not the " +
+                                     std::to_string(read) + " up to its Enter");
 
     for (int32_t i = 0; i < count; ++i) input_clear_variable(expected_targets[i]);
     input_store_line(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int32_t>(line.size()), expected_targets,
