@@ -261,4 +261,38 @@ TEST_F(WebGame, NoInTheErrorDialogEndsTheProgram) {
     EXPECT_EQ(page_->screen().row(1, true), "probe ready") << page_->last().dump();
 }
 
+// Paused, the page keeps its picture when the browser gives back a canvas
+// it had dropped (a hidden tab's, for memory): blank, as a restored
+// context is, the canvas takes the picture the page keeps, countdown and
+// all, though the game hands nothing while paused; the next key only ends
+// the pause.
+TEST_F(WebGame, APausedPageGivesARestoredCanvasItsPictureBack) {
+    start_playing();
+    page_->type("look");
+    ASSERT_TRUE(page_->wait_screen(
+        [](const FrameText& s) { return rows_without_countdown(s) == room_screen(1, "LOOK"); }))
+        << page_->last().dump();
+    page_->press("Pause");
+    // Paused: the countdown stands still over two reads of the canvas.
+    std::string first, second;
+    ASSERT_TRUE(page_->wait_screen([&](const FrameText& s) {
+        first = second;
+        second = countdown_of(s);
+        return !first.empty() && first == second;
+    })) << page_->last().dump();
+    const std::vector<std::string> paused = all_rows(page_->last());
+
+    const std::string restored = page_->command(
+        "{\"op\":\"evaluate\",\"expression\":\"(() => { const c = document.getElementById('screen'); "
+        "const x = c.getContext('2d'); x.fillStyle = '#000'; x.fillRect(0, 0, c.width, c.height); "
+        "c.dispatchEvent(new Event('contextrestored')); return window.tolPage.restores; })()\"}");
+    EXPECT_EQ(json_number(restored, "value"), 1) << restored;
+    EXPECT_EQ(all_rows(page_->screen()), paused) << page_->last().dump();
+
+    page_->press("x");
+    ASSERT_TRUE(page_->wait_screen([&](const FrameText& s) { return countdown_of(s) != second; }))
+        << page_->last().dump();
+    EXPECT_EQ(rows_without_countdown(page_->last()), room_screen(1, "LOOK")) << "the key that ended the pause was typed";
+}
+
 }  // namespace

@@ -15,8 +15,9 @@
   const bar = document.getElementById("bar");
 
   // What the page shows, for the page's own tests to read back.
-  // firstFrameMs: when the first frame was painted, from the navigation.
-  const state = { started: false, ended: false, frames: 0, dialogs: 0, firstFrameMs: 0 };
+  // firstFrameMs: when the first frame was painted, from the navigation;
+  // restores: how often the canvas was given its picture back.
+  const state = { started: false, ended: false, frames: 0, dialogs: 0, firstFrameMs: 0, restores: 0 };
   window.tolPage = state;
 
   let ready = false;            // the game's exports can be called
@@ -76,6 +77,15 @@
     paint();
     requestAnimationFrame(onAnimationFrame);
   }
+
+  // A canvas whose context the browser lost and restored (it may drop a
+  // hidden tab's canvas for memory) comes back blank, and the game hands
+  // only the rows that change, none at all while paused: the picture the
+  // page keeps goes back on it whole, as it was.
+  canvas.addEventListener("contextrestored", () => {
+    if (image !== null) context.putImageData(image, 0, 0);
+    state.restores++;
+  });
 
   function modifiers(e) {
     return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
