@@ -31,18 +31,19 @@ namespace {
 // composing over by switching it off at the end of a call (finish_call),
 // after it has left the composer. Checked builds hold the rule with a flag
 // taken at the start of every composition and given back before that
-// hand-over.
+// hand-over. The flag is relaxed: it orders nothing, so that it cannot hide
+// from ThreadSanitizer a hand-over that lacks an order of its own.
 std::atomic<bool> composer_inside{false};
 
 void enter_composer() {
     if constexpr (RT_CHECKED) {
-        const bool another_inside = composer_inside.exchange(true, std::memory_order_acquire);
+        const bool another_inside = composer_inside.exchange(true, std::memory_order_relaxed);
         RT_CHECK(!another_inside, "a second composer entered while one was composing (one composer at a time)");
     }
 }
 
 void leave_composer() {
-    if constexpr (RT_CHECKED) composer_inside.store(false, std::memory_order_release);
+    if constexpr (RT_CHECKED) composer_inside.store(false, std::memory_order_relaxed);
 }
 
 enum class PageKind { none, text, palette, truecolour };
