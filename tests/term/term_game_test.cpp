@@ -123,6 +123,41 @@ TEST_F(TermGame, CtrlSPausesTheCountdownUntilAKey) {
     EXPECT_EQ(rows_without_countdown(last_), room_screen(1));
 }
 
+// Paused, the terminal shows the paused picture again whenever it draws the
+// screen anew: Ctrl+L after the pane lost its contents, and a resize (too
+// small, then back); the pause holds through them and the next key only
+// ends it.
+TEST_F(TermGame, CtrlLAndAResizeWhilePausedShowThePausedPictureAgain) {
+    ASSERT_NO_FATAL_FAILURE(start_playing());
+    type("look");
+    ASSERT_TRUE(wait_screen([](const FrameText& s) { return rows_without_countdown(s) == room_screen(1, "LOOK"); }))
+        << last_.dump();
+    key("C-s");
+    std::string first, second;
+    ASSERT_TRUE(wait_screen([&](const FrameText& s) {
+        first = second;
+        second = countdown_of(s);
+        return !first.empty() && first == second;
+    })) << last_.dump();
+    const std::vector<std::string> paused = all_rows(last_);
+
+    tmux("send-keys -t game -R");  // the pane's terminal reset: its screen blank
+    ASSERT_TRUE(wait_screen([](const FrameText& s) { return !shows_countdown(s); })) << last_.dump();
+    key("C-l");
+    EXPECT_TRUE(wait_rows(paused)) << "after Ctrl+L\n" << last_.dump();
+
+    tmux("resize-window -t game -x 60 -y 20");
+    ASSERT_TRUE(wait_screen([](const FrameText& s) {
+        return s.row(1, true).rfind("Tolmerand needs a terminal of at least 80x30", 0) == 0;
+    })) << last_.dump();
+    tmux("resize-window -t game -x 80 -y 30");
+    EXPECT_TRUE(wait_rows(paused)) << "after the resize\n" << last_.dump();
+
+    key("x");  // resumes, and is not typed
+    ASSERT_TRUE(wait_screen([&](const FrameText& s) { return countdown_of(s) != second; })) << last_.dump();
+    EXPECT_EQ(rows_without_countdown(last_), room_screen(1, "LOOK"));
+}
+
 TEST_F(TermGame, AClosedPaneEndsTheGame) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     tmux("kill-pane -t game");
