@@ -15,7 +15,9 @@
 //   frame_take. Each take releases every frame handed before, so the
 //   composer may recycle them.
 // - A process has one presenter taking frames at a time (the front end's
-//   display thread); frame_presented records what it shows.
+//   presenting thread: the window's display thread, the page's browser main
+//   thread, the terminal's display or composing thread under its screen
+//   lock); frame_presented records what it shows.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -74,10 +76,10 @@ void frame_presented(FramePresenter& p, const FrameView& view);
 void frame_presenter_forget(FramePresenter& p);
 
 // Called on the composing thread after each frame is published, so that a
-// display thread may sleep until there is a frame to take instead of
+// presenting thread may sleep until there is a frame to take instead of
 // looking on a tick, or so that the front end takes and shows the frame
 // there and then. It must not wait for anything: a front end that shows the
 // frame takes its own lock without waiting and otherwise leaves the frame
-// to its display thread. Null, the default: nobody is told.
+// to its presenting thread. Null, the default: nobody is told.
 using FramePublishListener = void (*)();
 void frame_set_publish_listener(FramePublishListener listener);

@@ -10,7 +10,7 @@
 
 RtString* rt_inkey() {
     if (rt_error_pending()) return rts_new(0, 1);
-    plat_sleep_ms(0);  // a program polling in a tight loop leaves time to the window
+    plat_sleep_ms(0);  // a program polling in a tight loop leaves time to the other threads
     RtString* s = rts_new(2, 1);
     uint8_t character = 0, scan = 0;
     if (!key_ring_take(&character, &scan)) {

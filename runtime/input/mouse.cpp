@@ -1,4 +1,4 @@
-// The MouseEventQueue: the window's button, wheel, motion and raw-movement
+// The MouseEventQueue: the front end's button, wheel, motion and raw-movement
 // events appended on the display thread, and the reading functions of the
 // program thread. The append moves the read index when the queue is full,
 // so both sides take the queue's lock.

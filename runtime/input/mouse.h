@@ -10,7 +10,7 @@ struct MouseEvent {
 
 constexpr int32_t MOUSE_QUEUE_SIZE = 65536;
 
-// Mouse events from the front end (display thread), at window pixels.
+// Mouse events from the front end (display thread), at the front end's own pixels.
 // Buttons: MOUSE_BUTTON_LEFT, _MIDDLE or _RIGHT going down or up; a wheel
 // step away from the user (direction > 0) or toward (< 0); a movement.
 constexpr int32_t MOUSE_BUTTON_LEFT = 0;
@@ -47,8 +47,8 @@ int32_t rt_mouse_y();
 int32_t rt_mouse_move_x();
 int32_t rt_mouse_move_y();
 
-// The mapping from window pixels to frame pixels, recorded by the display
-// callback on each presentation: frame = (window - offset) * scale, clamped
+// The mapping from the front end's pixels to frame pixels, recorded by the
+// front end on each presentation: frame = (pixel - offset) * scale, clamped
 // to 0..max (no clamp while max is negative). Identity until first set.
 void rt_mouse_set_mapping(float offset_x, float offset_y, float scale_x, float scale_y, int32_t max_x, int32_t max_y);
 
