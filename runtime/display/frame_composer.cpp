@@ -33,7 +33,8 @@ namespace {
 // taken at the start of every composition and given back before that
 // hand-over. The flag is relaxed: it orders nothing, so that it cannot hide
 // from ThreadSanitizer a hand-over that lacks an order of its own.
-std::atomic<bool> composer_inside{false};
+// Only checked builds touch it (clang would call it unneeded elsewhere).
+[[maybe_unused]] std::atomic<bool> composer_inside{false};
 
 void enter_composer() {
     if constexpr (RT_CHECKED) {

@@ -24,8 +24,8 @@ std::atomic<FramePublishListener> publish_listener{nullptr};
 
 int32_t prev_slot(int32_t s) { return s == 1 ? FRAME_RING_SLOTS : s - 1; }
 
-// Steps from slot a forward to slot b.
-int32_t slots_from(int32_t a, int32_t b) { return (b - a + FRAME_RING_SLOTS) % FRAME_RING_SLOTS; }
+// Steps from slot a forward to slot b (only checked builds ask).
+[[maybe_unused]] int32_t slots_from(int32_t a, int32_t b) { return (b - a + FRAME_RING_SLOTS) % FRAME_RING_SLOTS; }
 
 // Checked builds: the slots oldest to newest hold buffers and no other slot
 // does, except `taken`, the slot taken for a frame not yet published (0 none).
