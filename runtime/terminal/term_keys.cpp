@@ -273,9 +273,9 @@ void decode(TermKeyDecoder& d, std::vector<TermKey>& out, bool flush) {
                 drop(d, used);  // a whole sequence of a key we do not know
                 continue;
             }
-            // Escape then Enter is Enter, not the window's Alt+Enter: the
-            // terminal has no full screen to toggle, and the Enter must not
-            // be lost.
+            // Escape then Enter is Enter, not Alt+Enter: the runtime keeps
+            // an Alt+Enter press from the program, and the typed Enter must
+            // not be lost.
             if (d.count >= 2 && d.pending[1] == 0x0D) {
                 out.push_back(char_key(KEY_CHAR_ENTER));
                 drop(d, 2);
