@@ -241,9 +241,10 @@ inline bool shows(const FrameText& s, const std::string& text) {
 // faketime preloads its library ahead of the AddressSanitizer runtime, which
 // then refuses to start unless told the order is intended.
 #ifdef __SANITIZE_ADDRESS__
-inline constexpr const char* kFastClock = "ASAN_OPTIONS=verify_asan_link_order=0 faketime -f '+0 x30' ";
+inline const std::string kFastClock =
+    std::string("ASAN_OPTIONS=verify_asan_link_order=0 faketime -f '") + kFastClockSpec + "' ";
 #else
-inline constexpr const char* kFastClock = "faketime -f '+0 x30' ";
+inline const std::string kFastClock = std::string("faketime -f '") + kFastClockSpec + "' ";
 #endif
 
 }  // namespace term_pane
