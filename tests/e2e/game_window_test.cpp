@@ -61,9 +61,9 @@ protected:
         // runtime, which then refuses to start unless told the order is
         // intended.
 #ifdef __SANITIZE_ADDRESS__
-        if (fast) args = {"env", "ASAN_OPTIONS=verify_asan_link_order=0", "faketime", "-f", kFastClockSpec};
+        if (fast) args = {"env", "ASAN_OPTIONS=verify_asan_link_order=0", "faketime", "-f", "+0 x30"};
 #else
-        if (fast) args = {"faketime", "-f", kFastClockSpec};
+        if (fast) args = {"faketime", "-f", "+0 x30"};
 #endif
         args.push_back(kGame);
         std::vector<char*> argv;
