@@ -112,14 +112,10 @@ TEST_F(TermGame, CtrlSPausesTheCountdownUntilAKey) {
     ASSERT_NO_FATAL_FAILURE(start_playing());
     key("C-s");
     // Paused: the countdown stands still over two reads of the pane.
-    std::string first, second;
-    ASSERT_TRUE(wait_screen([&](const FrameText& s) {
-        first = second;
-        second = countdown_of(s);
-        return !first.empty() && first == second;
-    })) << last_.dump();
+    std::string paused_at;
+    ASSERT_TRUE(wait_countdown_still(&paused_at)) << last_.dump();
     key("x");  // resumes, and is not typed
-    ASSERT_TRUE(wait_screen([&](const FrameText& s) { return countdown_of(s) != second; })) << last_.dump();
+    ASSERT_TRUE(wait_screen([&](const FrameText& s) { return countdown_of(s) != paused_at; })) << last_.dump();
     EXPECT_EQ(rows_without_countdown(last_), room_screen(1));
 }
 
@@ -133,12 +129,8 @@ TEST_F(TermGame, CtrlLAndAResizeWhilePausedShowThePausedPictureAgain) {
     ASSERT_TRUE(wait_screen([](const FrameText& s) { return rows_without_countdown(s) == room_screen(1, "LOOK"); }))
         << last_.dump();
     key("C-s");
-    std::string first, second;
-    ASSERT_TRUE(wait_screen([&](const FrameText& s) {
-        first = second;
-        second = countdown_of(s);
-        return !first.empty() && first == second;
-    })) << last_.dump();
+    std::string paused_at;
+    ASSERT_TRUE(wait_countdown_still(&paused_at)) << last_.dump();
     const std::vector<std::string> paused = all_rows(last_);
 
     tmux("send-keys -t game -R");  // the pane's terminal reset: its screen blank
@@ -154,7 +146,7 @@ TEST_F(TermGame, CtrlLAndAResizeWhilePausedShowThePausedPictureAgain) {
     EXPECT_TRUE(wait_rows(paused)) << "after the resize\n" << last_.dump();
 
     key("x");  // resumes, and is not typed
-    ASSERT_TRUE(wait_screen([&](const FrameText& s) { return countdown_of(s) != second; })) << last_.dump();
+    ASSERT_TRUE(wait_screen([&](const FrameText& s) { return countdown_of(s) != paused_at; })) << last_.dump();
     EXPECT_EQ(rows_without_countdown(last_), room_screen(1, "LOOK"));
 }
 

@@ -174,6 +174,16 @@ protected:
     bool wait_rows(const std::vector<std::string>& rows, int timeout_ms = 30000) {
         return wait_screen([&](const FrameText& s) { return all_rows(s) == rows; }, timeout_ms);
     }
+    // Waits until the countdown reads the same on two reads of the pane in a
+    // row (the game is paused); *countdown is what it reads.
+    bool wait_countdown_still(std::string* countdown) {
+        std::string before;
+        return wait_screen([&](const FrameText& s) {
+            before = *countdown;
+            *countdown = countdown_of(s);
+            return !before.empty() && before == *countdown;
+        });
+    }
     bool wait_room(int room, int timeout_ms = 30000) {
         return wait_screen(
             [&](const FrameText& s) { return rows_without_countdown(s) == room_screen(room) && shows_countdown(s); },
