@@ -187,8 +187,8 @@ int32_t rt_window_hook(int32_t kind, int32_t a, int32_t b) {
         case HOOK_RAW_MOUSE: rt_mouse_raw_move(a, b); return 0;
         case HOOK_DISPLAY_LOST:
             // A game whose display is gone (the window destroyed, the X
-            // connection or the terminal lost) can show nothing more: the
-            // orderly exit, as after END.
+            // connection lost) can show nothing more: the orderly exit, as
+            // after END.
             rt_control.exit_requested.store(1);
             return 0;
         default: return -1;

@@ -97,9 +97,9 @@ const char* term_open() {
     std::string why;
     if (!term_terminfo_load(caps, &why)) {
         // Kept for rt_main to print: the reason lives as long as the process.
-        static auto* reason = new std::string();
-        *reason = "tolmerand-term: " + why + ".\n";
-        return reason->c_str();
+        static std::string reason;
+        reason = "tolmerand-term: " + why + ".\n";
+        return reason.c_str();
     }
     caps.ascii = !locale_is_utf8();
     plat_term_install_signals();
