@@ -5,11 +5,13 @@
 #include <sys/types.h>
 #include <string>
 
-// faketime's clock for the games that must reach the end of the countdown:
-// thirty times faster, from noon. The game counts down on the time of day,
-// which wraps at midnight (as the console's clock does), so a countdown
-// started from the real time in the ten minutes before midnight would jump
-// by a day; a fixed start keeps the test from depending on the hour.
+// faketime's clock for the terminal game that must reach the end of the
+// countdown: thirty times faster, from noon. The game counts down on the
+// time of day, which wraps at midnight (as the console's clock does), so a
+// countdown started from the real time in the ten minutes before midnight
+// would jump by a day; a fixed start keeps the test from depending on the
+// hour. (The window's test still starts from the real time: with this start
+// its AddressSanitizer build did not finish under load.)
 inline constexpr const char* kFastClockSpec = "@2026-01-01 12:00:00 x30";
 
 // A new empty folder /tmp/<prefix>_XXXXXX; "" when it cannot be made.
