@@ -2,9 +2,10 @@
 // front end (the window, the terminal, the web page, or a new one), in both
 // directions: what the runtime calls (the record's fields) and what the
 // front end calls back (the section after the record). A front end is chosen
-// by its executable's entry file, whose main returns rt_main(argc, argv,
-// program, record) (runtime/lifecycle/runtime.h); a new one is a folder at
-// the front-end level of tools/layers, a record and an entry file.
+// by its executable's entry file, whose main hands rt_run_executable the
+// executable's record with this one in it (runtime/lifecycle/runtime.h); a
+// new one is a folder at the front-end level of tools/layers, a record, an
+// entry file and a row in the top-level CMakeLists.txt's executables.
 //
 // The threads named here: the first thread runs start-up and then the
 // record's `run`, becoming the display thread (the front end's own loop);

@@ -8,13 +8,13 @@
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/pacing.h"
 
 ClockBase rt_clock_base;
 double rt_limit_previous_ms = 0;
 
 namespace {
 
-constexpr int32_t SLICE_MS = 9;
 constexpr int64_t DAY_MS = 86400000;
 constexpr double PC_TICK_RATE = 18.2;
 
@@ -66,7 +66,7 @@ void rt_sleep(int32_t seconds, int32_t seconds_given) {
         if (rt_key_wake.load() != 0) return;
         if (rt_control.stopping.load() != 0) return;
         if (wait <= 0) {
-            plat_sleep_ms(SLICE_MS);  // no limit: wait for a key or the shutdown
+            plat_sleep_ms(RT_PROGRAM_SLICE_MS);  // no limit: wait for a key or the shutdown
             continue;
         }
         int64_t now = rt_clock_ms();
@@ -74,11 +74,11 @@ void rt_sleep(int32_t seconds, int32_t seconds_given) {
         double elapsed = static_cast<double>(now - start);
         if (elapsed >= wait) return;
         int32_t rest = remainder_ms(wait - elapsed);
-        if (rest <= SLICE_MS) {
+        if (rest <= RT_PROGRAM_SLICE_MS) {
             plat_sleep_ms(rest);
             return;
         }
-        plat_sleep_ms(SLICE_MS);
+        plat_sleep_ms(RT_PROGRAM_SLICE_MS);
     }
 }
 
@@ -101,11 +101,11 @@ void rt_delay(double seconds) {
         previous = now;
         if (!(wait > static_cast<double>(elapsed))) return;
         int32_t rest = remainder_ms(wait - static_cast<double>(elapsed));
-        if (rest <= SLICE_MS) {
+        if (rest <= RT_PROGRAM_SLICE_MS) {
             plat_sleep_ms(rest);
             return;
         }
-        plat_sleep_ms(SLICE_MS);
+        plat_sleep_ms(RT_PROGRAM_SLICE_MS);
         rt_check_statement(0);
     }
 }
@@ -134,12 +134,12 @@ void rt_limit(double rate) {
         double elapsed = now - rt_limit_previous_ms;
         if (period > elapsed) {
             int32_t rest = remainder_ms(period - elapsed);
-            if (rest <= SLICE_MS) {
+            if (rest <= RT_PROGRAM_SLICE_MS) {
                 plat_sleep_ms(rest);
                 rt_limit_previous_ms += period;
                 return;
             }
-            plat_sleep_ms(SLICE_MS);
+            plat_sleep_ms(RT_PROGRAM_SLICE_MS);
             rt_check_statement(0);
             continue;
         }

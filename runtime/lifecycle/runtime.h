@@ -15,6 +15,21 @@ using ProgramEntry = void (*)();
 // after printing the reason its `open` gave).
 int rt_main(int argc, char** argv, ProgramEntry program, const RtFrontEnd& front);
 
+// An executable, as its entry file hands it to rt_run_executable: the name
+// --version prints, the text --help prints (null: the executable answers no
+// options, as the page's, which has no command line), the program it runs
+// and its front end.
+struct RtExecutable {
+    const char* name;
+    const char* usage;
+    ProgramEntry program;
+    const RtFrontEnd* front;
+};
+
+// The whole of an entry file's main: answers --help and --version when the
+// executable has a usage text, else starts it (rt_main).
+int rt_run_executable(int argc, char** argv, const RtExecutable& executable);
+
 // Start-up steps 1 to 13 (no front end): tables, clock base, keyboard seeding,
 // palettes and fonts, mode 0, then the program, event and frame threads.
 // The shipped executable reaches it only through rt_main; tests call it directly.

@@ -147,3 +147,10 @@ int rt_main(int argc, char** argv, ProgramEntry program, const RtFrontEnd& front
     rt_run_fpe_guarded([] { rt_front_end()->run(front_argc, front_argv); });
     plat_exit(0);
 }
+
+int rt_run_executable(int argc, char** argv, const RtExecutable& executable) {
+    if (executable.usage != nullptr && rt_answer_help_or_version(argc, argv, executable.name, executable.usage)) {
+        return 0;
+    }
+    return rt_main(argc, argv, executable.program, *executable.front);
+}

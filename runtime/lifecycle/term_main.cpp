@@ -20,6 +20,5 @@ constexpr const char* USAGE =
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (rt_answer_help_or_version(argc, argv, "tolmerand-term", USAGE)) return 0;
-    return rt_main(argc, argv, game_program, rt_term_front_end);
+    return rt_run_executable(argc, argv, {"tolmerand-term", USAGE, game_program, &rt_term_front_end});
 }

@@ -10,6 +10,7 @@
 #include "runtime/core/conv_memory.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/files.h"
+#include "runtime/core/pacing.h"
 #include "runtime/core/timing.h"
 #include "runtime/core/traps.h"
 #include "runtime/display/frame_composer.h"
@@ -104,10 +105,10 @@ static void frame_loop() {
         if (rt_control.close_requests.load() != 0 && rt_control.exit_trap.load() == 0) rt_exit_sequence();
         rt_update_bios_ticks();
 
-        plat_sleep_ms(15);
+        plat_sleep_ms(RT_FRAME_PASS_MS);
         rt_retrace_flags[0].store(1);
         rt_retrace_flags[1].store(1);
-        plat_sleep_ms(1);
+        plat_sleep_ms(RT_FRAME_RETRACE_MS);
         if (rt_control.exit_requested.load() != 0) rt_exit_sequence();
 
         parity ^= 1;

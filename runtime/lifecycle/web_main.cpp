@@ -5,4 +5,6 @@
 #include "runtime/lifecycle/runtime.h"
 #include "runtime/web/web_front_end.h"
 
-int main(int argc, char** argv) { return rt_main(argc, argv, game_program, rt_web_front_end); }
+int main(int argc, char** argv) {
+    return rt_run_executable(argc, argv, {"tolmerand", nullptr, game_program, &rt_web_front_end});
+}

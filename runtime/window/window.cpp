@@ -19,6 +19,7 @@
 #include "platform/x11/plat_x11_keys.h"
 #include "platform/x11/plat_x11_msgbox.h"
 #include "runtime/core/control.h"
+#include "runtime/core/pacing.h"
 #include "runtime/display/frame_composer.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/window/glut_events.h"
@@ -27,7 +28,7 @@ WindowState rt_window;
 
 namespace {
 
-constexpr int32_t REDISPLAY_MS = 8;
+constexpr int32_t REDISPLAY_MS = RT_DISPLAY_TICK_MS;
 
 // A title from rt_title that the display thread has not applied yet, and the
 // title the window has.

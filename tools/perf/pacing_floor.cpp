@@ -1,9 +1,10 @@
 // pacing_floor: the least a process can cost while keeping the game's
 // wake-up schedule at the command prompt, the yardstick tools/perf-report
-// measures each front end against. Three threads that only sleep:
-//   - "program" in 9 ms slices, as the program thread waits for a key;
-//   - "frame" a 15 ms pass plus 1 ms, as the frame thread paces retrace;
-//   - the first thread (the display thread's place) on an 8 ms tick.
+// measures each front end against. Three threads that only sleep, on the
+// game's own pacing (runtime/core/pacing.h):
+//   - "program" in program slices, as the program thread waits for a key;
+//   - "frame" a frame pass plus the retrace, as the frame thread paces them;
+//   - the first thread (the display thread's place) on the display tick.
 // No frames, no output: what is left is the kernel's cost of the wake-ups.
 //   tol_pacing_floor [SECONDS]   runs for SECONDS (600 by default), or until
 //                                a signal ends it
@@ -15,12 +16,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "runtime/core/pacing.h"
+
 namespace {
 
-constexpr long kProgramSliceMs = 9;
-constexpr long kFramePassMs = 15;
-constexpr long kFrameRetraceMs = 1;
-constexpr long kDisplayTickMs = 8;
 constexpr double kDefaultSeconds = 600;  // a hang guard: a forgotten floor ends on its own
 
 void sleep_ms(long ms) {
@@ -31,14 +30,14 @@ void sleep_ms(long ms) {
 
 [[noreturn]] void program_thread() {
     pthread_setname_np(pthread_self(), "program");
-    for (;;) sleep_ms(kProgramSliceMs);
+    for (;;) sleep_ms(RT_PROGRAM_SLICE_MS);
 }
 
 [[noreturn]] void frame_thread() {
     pthread_setname_np(pthread_self(), "frame");
     for (;;) {
-        sleep_ms(kFramePassMs);
-        sleep_ms(kFrameRetraceMs);
+        sleep_ms(RT_FRAME_PASS_MS);
+        sleep_ms(RT_FRAME_RETRACE_MS);
     }
 }
 
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
     std::thread(frame_thread).detach();
     // The display thread's tick is kept on the clock, not relative to the
     // last wake-up, as the window's redisplay timer is.
-    const int64_t tick_ns = kDisplayTickMs * 1'000'000;
+    const int64_t tick_ns = int64_t(RT_DISPLAY_TICK_MS) * 1'000'000;
     const int64_t end_ns = monotonic_ns() + int64_t(seconds * 1e9);
     for (int64_t due = monotonic_ns() + tick_ns; due < end_ns; due += tick_ns) {
         timespec at{time_t(due / 1'000'000'000), long(due % 1'000'000'000)};
