@@ -4,7 +4,7 @@
 # entry's Exec with them), and they are stripped of the symbols a running game
 # does not need.
 file(GLOB_RECURSE executables LIST_DIRECTORIES false
-     "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*${CPACK_PACKAGING_INSTALL_PREFIX}/bin/tolmerand*")
+     "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*${CPACK_PACKAGING_INSTALL_PREFIX}/bin/*")
 if(NOT executables)
   message(FATAL_ERROR "deb-layout: no executable under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 endif()
