@@ -4,8 +4,9 @@
 #pragma once
 #include <cstdint>
 
-// The program thread's waits (rt_sleep, rt_delay, rt_limit) sleep in slices of this length, with the per-statement check between
-// two slices: a pause, the shutdown or an error is served within one slice.
+// The program thread's waits (rt_sleep, rt_delay, rt_limit) sleep in slices
+// of this length, with the per-statement check between two slices: a pause,
+// the shutdown or an error is served within one slice.
 constexpr int32_t RT_PROGRAM_SLICE_MS = 9;
 // The frame thread sleeps this long before it raises the retrace flags...
 constexpr int32_t RT_FRAME_PASS_MS = 15;
