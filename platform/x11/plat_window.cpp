@@ -186,11 +186,11 @@ int64_t monotonic_ns() {
 }
 
 // Blocks until the connection has input or the tick at due_ns; true when
-// the connection has input. A tick already due only looks at the
-// connection, without waiting.
+// the connection has input. A tick already due comes first, without a look
+// at the connection, so that a stream of events cannot hold ticks back.
 bool wait_for_input(pollfd& fd, int64_t due_ns) {
-    int64_t wait_ns = due_ns - monotonic_ns();
-    if (wait_ns < 0) wait_ns = 0;
+    const int64_t wait_ns = due_ns - monotonic_ns();
+    if (wait_ns <= 0) return false;
     timespec timeout{time_t(wait_ns / 1'000'000'000), long(wait_ns % 1'000'000'000)};
     fd.revents = 0;
     return ppoll(&fd, 1, &timeout, nullptr) > 0;
@@ -223,10 +223,6 @@ void wait_for_pump(Display* d, pollfd& fd) {
 // A window freeglut closes in spite of all this (the second line of
 // defence) is still reported as a close request.
 void on_close() { loop.hook(HOOK_CLOSE_REQUEST, 0, 0); }
-
-}  // namespace
-
-namespace {
 
 // The keys the converters look for, by their symbols in the keymap.
 void find_keys(Display* d) {
