@@ -88,9 +88,7 @@ WindowTickFacts tick_facts() {
 // out without freeglut where that can be done.
 int32_t redisplay_tick() {
     switch (window_tick_action(tick_facts())) {
-        case WINDOW_TICK_QUIET:
-            rt_window.quiet_ticks.fetch_add(1, std::memory_order_relaxed);
-            return PLAT_TICK_NOTHING;
+        case WINDOW_TICK_QUIET: rt_window.quiet_ticks.fetch_add(1, std::memory_order_relaxed); return PLAT_TICK_NOTHING;
         case WINDOW_TICK_PUT_ROWS: presentation_put_tick_rows(); return PLAT_TICK_DONE;
         case WINDOW_TICK_PUMP: break;
     }
