@@ -1,15 +1,14 @@
 // The window's event loop. It pumps freeglut itself (glutMainLoopEvent) and
-// between pumps blocks on the X connection until an event arrives or the
-// runtime's redisplay timer, which freeglut runs inside the pump, falls due.
-// An idle window thus costs one wake-up per timer tick. A tick that finds
-// the connection quiet first asks the runtime what the timer's work comes
-// to; unless it needs freeglut, there is no pump: a pump costs reads of the
-// connection and OpenGL context switches inside freeglut, and at the game's
-// prompt most ticks have nothing to present and the others only a few rows
-// to put into the window. X calls are made only in a pump or in such a
-// tick, and each ends with XPending, which sends the requests and reads all
-// the connection holds, so a quiet connection between them has nothing
-// queued that the wait on it could miss.
+// between pumps blocks on the X connection until an event arrives or its
+// own clock ticks, every tick_ms; freeglut runs no timer of the
+// runtime's. An idle window thus costs one wake-up per tick. Each tick asks
+// the runtime what it comes to; unless it needs freeglut, there is no pump:
+// a pump costs reads of the connection and OpenGL context switches inside
+// freeglut, and at the game's prompt most ticks have nothing to present and
+// the others only a few rows to put into the window. X calls are made only
+// in a pump or in such a tick, and each ends with XPending, which sends the
+// requests and reads all the connection holds, so a quiet connection
+// between them has nothing queued that the wait on it could miss.
 //
 // Some events must not reach freeglut as they are, so the loop sees every
 // key event and client message first: it installs its own converters for
@@ -55,9 +54,6 @@
 
 namespace {
 
-// Without a timer armed the loop still looks round this often.
-constexpr int64_t kIdleWaitNs = 8'000'000;
-
 using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
 
 struct LoopState {
@@ -76,9 +72,8 @@ struct LoopState {
     int32_t pressed_as[256] = {};  // the code each Pause/Break key went down as
     KeyCode changed_to[256] = {};  // the key a changed press was turned into
     bool modifier_key[256] = {};   // the left and right Shift, Ctrl and Alt keys
-    int64_t timer_due_ns = 0;      // monotonic time the next timer falls due, 0 none
-    int64_t timer_delay_ns = 0;    // the delay the timer was last armed with
-    bool timer_overdue = false;    // a pass already found the timer due
+    int64_t tick_ns = 0;           // the period of the clock
+    int64_t next_tick_ns = 0;      // monotonic time of the clock's next tick
     bool work_posted = false;      // the next pass must not block
     bool exposed = false;          // an Expose event since plat_window_take_exposed
 };
@@ -189,61 +184,47 @@ int64_t monotonic_ns() {
     return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// Blocks until the connection has input or the timer falls due; true when
-// the connection has input. freeglut fires a timer once its own millisecond
-// clock (the same monotonic clock) has reached the due time, so waking at
-// that time finds it due; should a pass find it due and still not fired,
-// the next one waits a millisecond rather than spin.
-bool wait_for_work(pollfd& fd) {
-    int64_t wait_ns = kIdleWaitNs;
-    if (loop.timer_due_ns != 0) {
-        wait_ns = loop.timer_due_ns - monotonic_ns();
-        if (wait_ns <= 0) {
-            wait_ns = loop.timer_overdue ? 1'000'000 : 0;
-            loop.timer_overdue = true;
-        }
-    }
-    if (wait_ns == 0) return false;
+// Blocks until the connection has input or the tick at due_ns; true when
+// the connection has input. A tick already due comes first, without a look
+// at the connection, so that a stream of events cannot hold ticks back.
+bool wait_for_input(pollfd& fd, int64_t due_ns) {
+    const int64_t wait_ns = due_ns - monotonic_ns();
+    if (wait_ns <= 0) return false;
     timespec timeout{time_t(wait_ns / 1'000'000'000), long(wait_ns % 1'000'000'000)};
     fd.revents = 0;
     return ppoll(&fd, 1, &timeout, nullptr) > 0;
 }
 
-// After a wait that brought no input: true when the timer has fallen due
-// and the runtime did the tick's work without freeglut, or found none. The
-// tick is passed over: the next is looked at a timer's delay later, and
-// freeglut's timer, still due, fires in the next pump. Anything else (no
-// timer, woken early, part of the picture lost, input that arrived while the
-// tick's requests went out) pumps.
-bool pass_over_tick(Display* d) {
-    if (loop.tick == nullptr || loop.timer_due_ns == 0 || loop.exposed) return false;
-    if (monotonic_ns() < loop.timer_due_ns) return false;
-    const int32_t tick = loop.tick();
-    if (tick == PLAT_TICK_PUMP) return false;
-    loop.timer_due_ns += loop.timer_delay_ns;
-    loop.timer_overdue = false;
-    return tick != PLAT_TICK_DONE || XPending(d) == 0;
+// Runs freeglut until the connection holds nothing more for it and no work
+// is posted inside it. XPending also sends what a pass left in Xlib's
+// output buffer.
+void pump(Display* d) {
+    do {
+        loop.work_posted = false;
+        glutMainLoopEvent();
+        if (loop.lost.load()) idle_forever();
+    } while (XPending(d) != 0 || loop.work_posted);
+}
+
+// Waits, tick after tick, for a reason to pump: input on the connection, a
+// tick whose work needs freeglut, or a tick done with plain X requests whose
+// round trip brought events.
+void wait_for_pump(Display* d, pollfd& fd) {
+    for (;;) {
+        if (wait_for_input(fd, loop.next_tick_ns)) return;
+        loop.next_tick_ns = plat_window_next_tick(loop.next_tick_ns, monotonic_ns(), loop.tick_ns);
+        const int32_t tick = loop.tick ? loop.tick() : PLAT_TICK_PUMP;
+        if (tick == PLAT_TICK_PUMP) return;
+        if (tick == PLAT_TICK_DONE && XPending(d) != 0) return;
+    }
 }
 
 // A window freeglut closes in spite of all this (the second line of
 // defence) is still reported as a close request.
 void on_close() { loop.hook(HOOK_CLOSE_REQUEST, 0, 0); }
 
-}  // namespace
-
-void plat_run_event_loop(PlatWindowHook hook, PlatWindowTick tick) {
-    loop.hook = hook;
-    loop.tick = tick;
-    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
-    if (glutGetWindow()) glutCloseFunc(on_close);
-    Display* d = glXGetCurrentDisplay();
-    if (!d) {
-        // Without a current window there is nothing to intercept.
-        glutMainLoop();
-        idle_forever();
-    }
-    loop.wm_protocols = XInternAtom(d, "WM_PROTOCOLS", False);
-    loop.wm_delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
+// The keys the converters look for, by their symbols in the keymap.
+void find_keys(Display* d) {
     loop.pause_key = XKeysymToKeycode(d, XK_Pause);
     loop.break_key = XKeysymToKeycode(d, XK_Break);
     loop.return_key = XKeysymToKeycode(d, XK_Return);
@@ -252,16 +233,25 @@ void plat_run_event_loop(PlatWindowHook hook, PlatWindowTick tick) {
     loop.j_key = XKeysymToKeycode(d, XK_j);
     loop.delete_key = XKeysymToKeycode(d, XK_Delete);
     if (!loop.j_key || !loop.delete_key) loop.return_key = loop.keypad_enter_key = loop.backspace_key = 0;
+    for (KeySym sym : {XK_Shift_L, XK_Shift_R, XK_Control_L, XK_Control_R, XK_Alt_L, XK_Alt_R})
+        if (KeyCode k = XKeysymToKeycode(d, sym)) loop.modifier_key[k] = true;
+}
+
+// Everything the loop needs from the connection before it reads an event:
+// the close request's atoms, the keys, the handlers of a lost connection,
+// the lock keys watched, and the converters installed.
+void prepare_connection(Display* d) {
+    loop.wm_protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    loop.wm_delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    find_keys(d);
     loop.window = glXGetCurrentDrawable();
     XSetIOErrorHandler(connection_lost);
     XSetIOErrorExitHandler(d, window_connection_exit, nullptr);
-    for (KeySym sym : {XK_Shift_L, XK_Shift_R, XK_Control_L, XK_Control_R, XK_Alt_L, XK_Alt_R})
-        if (KeyCode k = XKeysymToKeycode(d, sym)) loop.modifier_key[k] = true;
     // A held key repeats as presses only, without a release before each.
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(d, True, &detectable);
-    // The frame thread's polls of the lock keys then read what this
-    // connection hears, instead of asking a connection of their own.
+    // Reads of the lock toggles then take what this connection hears,
+    // instead of asking the server.
     plat_x11_watch_indicators();
 
     loop.standard_key_press = XESetWireToEvent(d, KeyPress, key_event);
@@ -269,18 +259,34 @@ void plat_run_event_loop(PlatWindowHook hook, PlatWindowTick tick) {
     loop.standard_client_message = XESetWireToEvent(d, ClientMessage, client_message);
     loop.standard_destroy_notify = XESetWireToEvent(d, DestroyNotify, destroy_notify);
     loop.standard_expose = XESetWireToEvent(d, Expose, expose_event);
+}
 
-    pollfd fd{ConnectionNumber(d), POLLIN, 0};
-    for (bool pump = true;;) {
-        if (pump) {
-            loop.work_posted = false;
-            glutMainLoopEvent();
-            if (loop.lost.load()) idle_forever();
-            // XPending also sends what the pass left in Xlib's output buffer.
-            if (XPending(d) != 0 || loop.work_posted) continue;
-        }
-        pump = wait_for_work(fd) || !pass_over_tick(d);
+}  // namespace
+
+void plat_run_event_loop(PlatWindowHook hook, PlatWindowTick tick, int32_t tick_ms) {
+    loop.hook = hook;
+    loop.tick = tick;
+    loop.tick_ns = int64_t(tick_ms) * 1'000'000;
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    if (glutGetWindow()) glutCloseFunc(on_close);
+    Display* d = glXGetCurrentDisplay();
+    if (!d) {
+        // Without a current window there is nothing to intercept.
+        glutMainLoop();
+        idle_forever();
     }
+    prepare_connection(d);
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    loop.next_tick_ns = monotonic_ns() + loop.tick_ns;
+    for (;;) {
+        pump(d);
+        wait_for_pump(d, fd);
+    }
+}
+
+int64_t plat_window_next_tick(int64_t due_ns, int64_t now_ns, int64_t period_ns) {
+    const int64_t next = due_ns + period_ns;
+    return next > now_ns ? next : now_ns + period_ns;
 }
 
 bool plat_display_available() {
@@ -290,13 +296,9 @@ bool plat_display_available() {
     return true;
 }
 
-void plat_window_timer_due(int32_t delay_ms) {
-    loop.timer_delay_ns = int64_t(delay_ms) * 1'000'000;
-    loop.timer_due_ns = monotonic_ns() + loop.timer_delay_ns;
-    loop.timer_overdue = false;
-}
-
 void plat_window_work_posted() { loop.work_posted = true; }
+
+bool plat_window_exposed() { return loop.exposed; }
 
 bool plat_window_take_exposed() {
     const bool exposed = loop.exposed;

@@ -2,8 +2,7 @@
 // deliver: the close request (which must not destroy the window) and the
 // Pause and Break keys. The loop pumps freeglut itself, taking those events
 // out of the X queue first, and blocks on the X connection between events
-// until the window library's next timer falls due; a timer tick with nothing
-// to do costs no pump.
+// until its own 8 ms clock ticks; a tick with nothing to do costs no pump.
 #pragma once
 #include <cstdint>
 #include "platform/plat_key_codes.h"
@@ -18,28 +17,30 @@ bool plat_display_available();
 // from any thread.
 using PlatWindowHook = int32_t (*)(int32_t kind, int32_t a, int32_t b);
 
-// Called when the window library's timer falls due while the connection is
-// quiet (display thread), to say what the timer's work comes to:
+// The loop's own clock: a tick every tick_ms (the caller's pacing), on which
+// the loop calls the tick function (display thread) to say what the tick
+// comes to:
 constexpr int32_t PLAT_TICK_NOTHING = 0;  // nothing would change
 constexpr int32_t PLAT_TICK_DONE = 1;     // the tick did its work itself with plain X requests
-constexpr int32_t PLAT_TICK_PUMP = 2;     // the window library must run the timer
-// Unless told to pump, the loop leaves the library alone for that tick
-// (after a done tick it sends the requests and reads the connection) and
-// looks again a timer's delay later.
+constexpr int32_t PLAT_TICK_PUMP = 2;     // the window library has work: pump it
+// After a done tick the loop sends the requests and reads the connection,
+// and pumps only if that brought events.
 using PlatWindowTick = int32_t (*)();
 
 // Run the event loop on the calling (display) thread; never returns.
-[[noreturn]] void plat_run_event_loop(PlatWindowHook hook, PlatWindowTick tick);
+[[noreturn]] void plat_run_event_loop(PlatWindowHook hook, PlatWindowTick tick, int32_t tick_ms);
 
-// The loop blocks until an X event arrives or the window library's next
-// timer falls due; the runtime tells it when that is, delay_ms from now,
-// each time it arms its timer (display thread).
-void plat_window_timer_due(int32_t delay_ms);
+// The time of the tick after the one due at due_ns, seen at now_ns (both
+// monotonic), for ticks period_ns apart: one period later, or a period from now when the loop fell a
+// whole period or more behind, so that a late loop does not run the ticks
+// it missed back to back.
+int64_t plat_window_next_tick(int64_t due_ns, int64_t now_ns, int64_t period_ns);
 
 // Work is waiting inside the window library (a requested window size, a
 // posted redisplay): the loop's next pass does not block (display thread).
 void plat_window_work_posted();
 
-// True once after the window system reported that part of the window must
-// be painted again (an Expose event): what it showed there was lost.
+// Whether the window system reported that part of the window must be
+// painted again (an Expose event) since the last take; taking clears it.
+bool plat_window_exposed();
 bool plat_window_take_exposed();

@@ -2,10 +2,10 @@
 #pragma once
 #include "platform/plat_keys.h"
 
-// Read the current state (its own display connection, opened on first use by
-// the calling thread; the toggles alone, once the window's event loop
-// watches them, from what that loop last heard). Tests may replace the
-// source with a hook.
+// Read the current state: the toggles alone, once the window's event loop
+// watches them, from what that loop last heard; anything else asked of the
+// server through the calling thread's own connection, opened on its first
+// read. Tests may replace the source with a hook.
 PlatKeyState plat_read_key_state(PlatKeyParts parts);
 void plat_set_key_state_hook(PlatKeyStateFunc hook);
 

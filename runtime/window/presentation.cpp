@@ -6,8 +6,8 @@
 // OpenGL can copy part of the back buffer to the window, a frame that
 // differs from the picture shown in a few rows (the rows frame_take names)
 // sends only those rows. Rows put straight into the window need neither
-// OpenGL nor freeglut, so a tick of the redisplay timer presents such a
-// frame itself (presentation_tick) without the event loop pumping freeglut.
+// OpenGL nor freeglut, so a tick of the event loop's clock presents such a
+// frame itself (presentation_put_tick_rows) without pumping freeglut.
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include "runtime/display/frame_taking.h"
 #include "runtime/input/mouse.h"
 #include "runtime/window/window.h"
+#include "runtime/window/window_callbacks.h"
 
 namespace {
 
@@ -377,23 +378,36 @@ bool present_changed_rows(const FrameView& view) {
 
 }  // namespace
 
-int32_t presentation_tick() {
-    WindowState& ws = rt_window;
-    if (ws.fullscreen_request.load() != FULLSCREEN_NO_REQUEST || ws.redraw_request > 0) return PLAT_TICK_PUMP;
-    if (!frame_waiting(presenter)) return PLAT_TICK_NOTHING;
-    // A frame of the window's size, whose changed rows can go straight into
-    // the window, needs neither OpenGL nor the window library: it is
-    // presented here as the display callback would present it.
-    if (!rows_presentable() || !plat_put_rows_available()) return PLAT_TICK_PUMP;
+namespace {
+
+// The frame presentation_tick_frame found for a tick to put by its rows.
+FrameView tick_view;
+
+}  // namespace
+
+WindowTickFrame presentation_tick_frame() {
+    const WindowState& ws = rt_window;
+    tick_view = FrameView{};
+    if (!frame_waiting(presenter)) return WINDOW_TICK_NO_FRAME;
+    if (!rows_presentable() || !plat_put_rows_available()) return WINDOW_TICK_FRAME_DRAW;
     const FrameView view = frame_take(presenter);
-    if (view.pixels == nullptr) return PLAT_TICK_NOTHING;
-    if (view.since == 0 || view.width != ws.window_size[0] || view.height != ws.window_size[1]) return PLAT_TICK_PUMP;
+    if (view.pixels == nullptr) return WINDOW_TICK_NO_FRAME;
+    if (view.since == 0 || view.width != ws.window_size[0] || view.height != ws.window_size[1])
+        return WINDOW_TICK_FRAME_DRAW;
+    tick_view = view;
+    return WINDOW_TICK_FRAME_ROWS;
+}
+
+void presentation_put_tick_rows() {
+    WindowState& ws = rt_window;
+    const FrameView view = tick_view;
+    tick_view = FrameView{};
+    if (view.pixels == nullptr) return;
     ws.display_calls.fetch_add(1, std::memory_order_relaxed);
     fit_window(view.width, view.height);  // the window has the frame's size: nothing to ask for
     frame_presented(presenter, view);
     ws.draws.fetch_add(1, std::memory_order_relaxed);
     present_changed_rows(view);
-    return PLAT_TICK_DONE;
 }
 
 void on_display() {

@@ -1,13 +1,13 @@
 // The window front end: start-up of freeglut and the window, the callback
-// registration, the 8 ms redisplay timer, the reshape callback and the
-// servicing of the statements that act on the window (title, show, hide,
-// full screen, resize mode). The display callback itself lives in
-// presentation.cpp.
+// registration, the work of each tick of the event loop's 8 ms clock, the
+// reshape callback and the servicing of the statements that act on the
+// window (title, show, hide, full screen, resize mode). The display callback
+// itself lives in presentation.cpp.
 //
 // Xlib is not used from more than one thread, so the program thread never
 // calls the window library: its requests (title, show, hide, full screen)
-// are left in WindowState and carried out by the display thread's timer
-// within 8 ms.
+// are left in WindowState and carried out by the display thread at its next
+// tick, within 8 ms.
 #include "runtime/window/window.h"
 #include <GL/freeglut.h>
 #include <cstdlib>
@@ -23,12 +23,11 @@
 #include "runtime/display/frame_composer.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/window/glut_events.h"
+#include "runtime/window/window_callbacks.h"
 
 WindowState rt_window;
 
 namespace {
-
-constexpr int32_t REDISPLAY_MS = RT_DISPLAY_TICK_MS;
 
 // A title from rt_title that the display thread has not applied yet, and the
 // title the window has.
@@ -39,11 +38,9 @@ char* window_title = nullptr;
 enum VisibilityRequest : int32_t { VISIBILITY_NONE = 0, VISIBILITY_SHOW = 1, VISIBILITY_HIDE = 2 };
 std::atomic<int32_t> visibility_request{VISIBILITY_NONE};
 
-bool timer_running = false;
-
-// The freeglut window the runtime created (0 before it exists). Timer
-// callbacks have no current window of their own, so it is made current
-// before acting on it.
+// The freeglut window the runtime created (0 before it exists). A tick runs
+// outside freeglut's callbacks, with no current window of its own, so it is
+// made current before acting on it.
 int window_id = 0;
 
 void apply_pending_title() {
@@ -73,20 +70,31 @@ void on_redisplay_timer(int) {
         apply_visibility_request();
     }
     glutPostRedisplay();
-    glutTimerFunc(REDISPLAY_MS, on_redisplay_timer, 0);
-    plat_window_timer_due(REDISPLAY_MS);
 }
 
 namespace {
 
-// A tick of the redisplay timer that the event loop would pump freeglut for
-// alone: a title or a visibility to apply needs the window library, and so
-// may presenting (presentation_tick).
+// What waits for the window at a tick of the event loop's clock.
+WindowTickFacts tick_facts() {
+    const WindowState& ws = rt_window;
+    WindowTickFacts facts;
+    facts.window_requests = pending_title.load() != nullptr || visibility_request.load() != VISIBILITY_NONE;
+    facts.redraw = ws.fullscreen_request.load() != FULLSCREEN_NO_REQUEST || ws.redraw_request > 0;
+    facts.exposed = plat_window_exposed();
+    facts.frame = presentation_tick_frame();
+    return facts;
+}
+
+// A tick of the event loop's clock: decided from what waits, and carried
+// out without freeglut where that can be done.
 int32_t redisplay_tick() {
-    if (pending_title.load() != nullptr || visibility_request.load() != VISIBILITY_NONE) return PLAT_TICK_PUMP;
-    const int32_t tick = presentation_tick();
-    if (tick == PLAT_TICK_NOTHING) rt_window.quiet_ticks.fetch_add(1, std::memory_order_relaxed);
-    return tick;
+    switch (window_tick_action(tick_facts())) {
+        case WINDOW_TICK_QUIET: rt_window.quiet_ticks.fetch_add(1, std::memory_order_relaxed); return PLAT_TICK_NOTHING;
+        case WINDOW_TICK_PUT_ROWS: presentation_put_tick_rows(); return PLAT_TICK_DONE;
+        case WINDOW_TICK_PUMP: break;
+    }
+    on_redisplay_timer(0);
+    return PLAT_TICK_PUMP;
 }
 
 }  // namespace
@@ -125,13 +133,6 @@ void on_window_status(int state) {
 
 void rt_register_window_callbacks() {
     glutDisplayFunc(on_display);
-    // The timer re-arms itself; a second registration would start a second
-    // chain and double the redisplay rate.
-    if (!timer_running) {
-        timer_running = true;
-        glutTimerFunc(REDISPLAY_MS, on_redisplay_timer, 0);
-        plat_window_timer_due(REDISPLAY_MS);
-    }
     window_register_input_callbacks();
     glutReshapeFunc(on_reshape);
     glutWindowStatusFunc(on_window_status);
@@ -155,7 +156,7 @@ void rt_window_create(int argc, char** argv) {
 
 void rt_window_run(int argc, char** argv) {
     rt_window_create(argc, argv);
-    plat_run_event_loop(rt_window_hook, redisplay_tick);
+    plat_run_event_loop(rt_window_hook, redisplay_tick, RT_DISPLAY_TICK_MS);
 }
 
 namespace {

@@ -1,6 +1,5 @@
-// The window front end: WindowState, the display, redisplay-timer and
-// reshape callbacks, and its servicing of the statements that act on the
-// window.
+// The window front end: WindowState, its start-up, and its servicing of the
+// statements that act on the window.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -16,33 +15,18 @@ constexpr int32_t STRETCH_SMOOTH = 2;  // stretched, smoothly magnified
 constexpr int32_t LAYER_FRAME_BLENDED = 1;  // blended over the passes before it, in pass 3
 constexpr int32_t LAYER_FRAME_FIRST = 2;    // drawn in pass 1
 
-// Start-up steps 14 to 16: initialise freeglut, create the window (1024x552,
-// "Untitled" unless a title was set), register the callbacks, run the event
-// loop on the calling thread. Never returns.
+// The window's part of start-up: initialise freeglut, create the window
+// (1024x552, "Untitled" unless a title was set), register the callbacks,
+// run the event loop on the calling thread. Never returns.
 [[noreturn]] void rt_window_run(int argc, char** argv);
 
 // The window as the front end: needs an X display, shows the X message box,
 // reads the lock and modifier keys from the X server, runs rt_window_run.
 extern const RtFrontEnd rt_window_front_end;
 
-// Start-up steps 14 and 15 alone: the window and its callbacks, without
-// entering the event loop (rt_window_run does both).
+// The window and its callbacks alone, without entering the event loop
+// (rt_window_run does both).
 void rt_window_create(int argc, char** argv);
-
-// Register every window callback (start-up, and after entering or leaving full screen).
-void rt_register_window_callbacks();
-
-void on_display();
-// What the display callback would do on a tick of the redisplay timer, as
-// a PLAT_TICK_* of the event loop: present nothing; or present a frame by
-// its changed rows put straight into the window, which is done here, with
-// no OpenGL (done); or present otherwise, or carry out a redraw or a
-// full-screen request (pump). Display thread.
-int32_t presentation_tick();
-void on_redisplay_timer(int value);
-void on_reshape(int width, int height);
-// Visibility changes (glutWindowStatusFunc): present the newest frame again.
-void on_window_status(int state);
 
 // The display thread's window and full-screen state. Fields the program
 // thread writes or reads are atomic; the others belong to the display thread.
@@ -75,8 +59,8 @@ struct WindowState {
     std::atomic<uint64_t> draws{0};
     std::atomic<uint64_t> swaps{0};
     std::atomic<uint64_t> partial_presents{0};
-    // Ticks of the redisplay timer that the event loop passed over, because
-    // neither the timer nor the display callback had anything to do.
+    // Ticks of the event loop's clock that found nothing to do: nothing to
+    // apply and no frame to present.
     std::atomic<uint64_t> quiet_ticks{0};
     // 1: present only the changed rows where the OpenGL can; 0: always the
     // whole frame (a test seam; the game leaves it 1).

@@ -14,12 +14,15 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include "runtime/core/pacing.h"
 #include "runtime/window/glut_events.h"
 #include "runtime/core/control.h"
 #include "runtime/core/conv_memory.h"
 #include "runtime/display/display_statements.h"
 #include "runtime/display/frame_composer.h"
 #include "runtime/window/window.h"
+#include "runtime/window/window_callbacks.h"
+#include "platform/x11/plat_window.h"
 #include "runtime/input/mouse.h"
 #include "runtime/screen/fonts_palettes.h"
 #include "runtime/screen/pages.h"
@@ -57,12 +60,23 @@ protected:
         rt_window_create(1, argv);
     }
 
-    // Runs freeglut's events until condition holds; false after timeout_ms
-    // (the hang guard of every test wait).
+    // The redisplay work of the window's tick, at the event loop's pace
+    // (the test runs no event loop of its own).
+    std::chrono::steady_clock::time_point next_tick = std::chrono::steady_clock::now();
+    void tick_when_due() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < next_tick) return;
+        next_tick = now + std::chrono::milliseconds(RT_DISPLAY_TICK_MS);
+        on_redisplay_timer(0);
+    }
+
+    // Runs freeglut's events, and the window's ticks, until condition holds;
+    // false after timeout_ms (the hang guard of every test wait).
     template <class F>
     bool pump_until(F condition, int timeout_ms = HANG_GUARD_MS) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (std::chrono::steady_clock::now() < end) {
+            tick_when_due();
             glutMainLoopEvent();
             if (condition()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
