@@ -1,13 +1,13 @@
 // The formatted print: the converters that turn a number into its digit form,
 // and the engine that scans a format for "#" fields and string fields, lays
 // the value out in its field and appends the text to the output string.
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "runtime/core/control.h"
 #include "runtime/strings/digit_form.h"
+#include "runtime/strings/integer_text.h"
 #include "runtime/strings/number_format.h"
 #include "runtime/strings/string_space_internal.h"
 
@@ -192,10 +192,12 @@ int32_t string_field_width(const uint8_t* f, int32_t length, int32_t p) {
 
 // ---- number layout ----------------------------------------------------------
 
+uint64_t magnitude(int64_t v) { return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+
+// How many decimal digits v has.
 int decimal_width(int64_t v) {
-    int n = 1;
-    for (v = v < 0 ? -v : v; v >= 10; v /= 10) ++n;
-    return n;
+    char digits[INTEGER_TEXT_ROOM];
+    return integer_text_digits(magnitude(v), digits);
 }
 
 // Half-up rounding of the digit form at index k: digits from k on become
@@ -346,9 +348,9 @@ bool emit_body(const Field& f, const Layout& l, DigitSource* digits) {
 void emit_exponent(const Layout& l) {
     text.put(exponent_letter);
     text.put(l.e_value < 0 ? '-' : '+');
-    text.put('0', l.exponent_digits - decimal_width(l.e_value));
-    char e_text[24];
-    int len = std::snprintf(e_text, sizeof e_text, "%" PRId64, l.e_value < 0 ? -l.e_value : l.e_value);
+    char e_text[INTEGER_TEXT_ROOM];
+    const int len = integer_text_digits(magnitude(l.e_value), e_text);
+    text.put('0', l.exponent_digits - len);
     text.put(reinterpret_cast<const uint8_t*>(e_text), len);
 }
 
@@ -407,14 +409,15 @@ int32_t using_floating(RtString* format, double value, int32_t position, RtStrin
     return format_with_letter(format, position, output, letter);
 }
 
-// Integer text without its sign character as the digit form.
-int32_t using_integer_text(RtString* format, const char* printed, int32_t position, RtString* output) {
+// An integer's digits as the digit form.
+template <typename T>
+int32_t using_integer(RtString* format, T value, int32_t position, RtString* output) {
+    char printed[INTEGER_TEXT_ROOM];
+    const int n = integer_text(value, printed, ' ');
     number.negative = printed[0] == '-';
-    if (printed[0] == '-' || printed[0] == ' ') ++printed;
-    size_t n = std::strlen(printed);
-    std::memcpy(int_digits, printed, n);
+    std::memcpy(int_digits, printed + 1, static_cast<size_t>(n - 1));
     number.digits = int_digits;
-    number.count = static_cast<int32_t>(n);
+    number.count = n - 1;
     number.exponent = 0;
     return format_with_letter(format, position, output, 'E');
 }
@@ -532,14 +535,10 @@ int32_t rt_using_extended(RtString* format, long double value, int32_t position,
 
 int32_t rt_using_int64(RtString* format, int64_t value, int32_t position, RtString* output) {
     if (rt_error_pending()) return 0;
-    char printed[32];
-    std::snprintf(printed, sizeof printed, "% " PRId64, value);
-    return using_integer_text(format, printed, position, output);
+    return using_integer(format, value, position, output);
 }
 
 int32_t rt_using_uint64(RtString* format, uint64_t value, int32_t position, RtString* output) {
     if (rt_error_pending()) return 0;
-    char printed[32];
-    std::snprintf(printed, sizeof printed, "%" PRIu64, value);
-    return using_integer_text(format, printed, position, output);
+    return using_integer(format, value, position, output);
 }
