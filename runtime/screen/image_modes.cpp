@@ -190,7 +190,7 @@ void img_reset_colours() {
     image->draw_colour = image->fg_colour;
 }
 
-void text_clamp_cursor(ScreenImage* image) {
+void img_clamp_cursor(ScreenImage* image) {
     // The cursor fields are 16-bit: a grid larger than that is used up to 32767.
     int32_t rows = std::clamp(img_text_rows(image), 1, 32767);
     int32_t cols = std::clamp(img_text_columns(image), 1, 32767);

@@ -171,7 +171,7 @@ void reset_write_page_window() {
     w->view_bottom = static_cast<int16_t>(std::max(rows, 1));
     if (w->cursor_row > w->view_bottom) w->cursor_row = 1;
     w->view_bottom = static_cast<int16_t>(std::max(rows - 1, 1));
-    text_clamp_cursor(w);
+    img_clamp_cursor(w);
 }
 
 // Keeps the frame composer away while pages are freed and rebuilt.
@@ -195,7 +195,7 @@ std::atomic<int32_t> rt_prev_frame_valid{PREV_FRAME_INVALID};
 PageList rt_pages = {initial_entries, 1, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0};
 int32_t rt_default_screen_untouched = 1;
 
-void pages_reset() {
+void page_reset() {
     if (rt_pages.entries != initial_entries) std::free(rt_pages.entries);
     initial_entries[0] = 0;
     rt_pages.entries = initial_entries;
@@ -233,7 +233,7 @@ void page_ensure(int32_t page) {
     rt_pages.entries[page] = index;
 }
 
-ScreenImage* image_for_handle(int32_t handle) {
+ScreenImage* page_image_for_handle(int32_t handle) {
     if (handle < 0) {
         if (!img_handle_valid(handle)) {
             rt_error(ERR_INVALID_HANDLE);

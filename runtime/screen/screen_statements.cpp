@@ -237,7 +237,7 @@ void rt_cls(int32_t kind, uint32_t fill, int32_t flags) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    text_clamp_cursor(w);
+    img_clamp_cursor(w);
     w->cursor_row = w->view_top;
     w->cursor_col = 1;
     w->draw_angle = 0.0;
@@ -348,7 +348,7 @@ void rt_view_print(int32_t top, int32_t bottom, int32_t given) {
 int32_t rt_image_width(int32_t handle, int32_t use_handle) {
     if (rt_error_pending()) return 0;
     const ScreenImage* image = rt_pages.write;
-    if (use_handle) image = image_for_handle(handle);
+    if (use_handle) image = page_image_for_handle(handle);
     return image ? image->width : 0;
 }
 

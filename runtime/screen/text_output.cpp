@@ -269,7 +269,7 @@ void control_char(ScreenImage* w, uint32_t code) {
             break;
         default: break;
     }
-    text_clamp_cursor(w);
+    img_clamp_cursor(w);
 }
 
 // A line end deferred at the right edge meets the next print: text starts
@@ -399,7 +399,7 @@ void text_put_char(uint32_t code) {
 void text_newline() {
     ScreenImage* w = rt_pages.write;
     if (!w) return;
-    text_clamp_cursor(w);
+    img_clamp_cursor(w);
     w->cursor_col = 1;
     if (w->cursor_row + 1 <= w->view_bottom) {
         ++w->cursor_row;
@@ -419,7 +419,7 @@ void rt_print(RtString* s, int32_t line_end) {
         print_to_console(s, line_end);
         return;
     }
-    text_clamp_cursor(w);
+    img_clamp_cursor(w);
     const int32_t len = s ? std::max(s->len, 0) : 0;
     settle_deferred_line_end(w, len, line_end);
     const bool made_line_end = len > 0 && print_text(w, s->data, len, line_end);
@@ -472,7 +472,7 @@ void rt_print_zone() {
 int32_t rt_print_width(RtString* s, int32_t handle, int32_t use_handle) {
     if (rt_error_pending()) return 0;
     const ScreenImage* image = rt_pages.write;
-    if (use_handle) image = image_for_handle(handle);
+    if (use_handle) image = page_image_for_handle(handle);
     if (!image) return 0;
     if (image->is_text) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
