@@ -38,10 +38,6 @@ void expand_palette_pixels(const uint8_t* pixels, size_t n, size_t colours, cons
 // start and stop lines. False when the shape draws nothing.
 bool cursor_shape_lines(int32_t start, int32_t stop, int32_t fh, int32_t* first, int32_t* last);
 
-// Pixel size of a font's cells (the FontTable's entry, or the built-in size
-// of the handle when the table has none).
-void font_cell_size(int32_t font, int32_t* fw, int32_t* fh);
-
 // Reads of the display page: the program thread may be writing the page
 // while it is composed, and a frame may then show a half-printed line (the
 // next change composes a consistent one). These reads are copied out of the

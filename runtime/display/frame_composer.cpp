@@ -12,6 +12,7 @@
 #include "runtime/core/timing.h"
 #include "runtime/display/composer_internal.h"
 #include "runtime/display/display_statements.h"
+#include "runtime/screen/fonts_palettes.h"
 #include "runtime/screen/pages.h"
 
 std::atomic<int32_t> display_frame_count{0};
@@ -409,7 +410,7 @@ void frame_size_of(const ScreenImage& page, PageKind kind) {
     int32_t w = page.width;
     int32_t h = page.height;
     if (kind == PageKind::text) {
-        int32_t fw = 8, fh = 16;
+        int32_t fw = 0, fh = 0;
         font_cell_size(page.font, &fw, &fh);
         w *= fw;
         h *= fh;

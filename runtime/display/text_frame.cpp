@@ -74,19 +74,6 @@ void draw_cell(const CellStyle& st, const uint32_t* palette, uint32_t* pixels, i
 
 }  // namespace
 
-void font_cell_size(int32_t font, int32_t* fw, int32_t* fh) {
-    if (font >= 0 && font < rt_fonts.count && rt_fonts.font_width && rt_fonts.font_height &&
-        rt_fonts.font_width[font] > 0 && rt_fonts.font_height[font] > 0) {
-        *fw = rt_fonts.font_width[font];
-        *fh = rt_fonts.font_height[font];
-        return;
-    }
-    // A handle with no size of its own is drawn as the 8x16 font.
-    const BuiltinFont* b = font_builtin(font);
-    *fw = b ? b->width : 8;
-    *fh = b ? b->height : 16;
-}
-
 bool cursor_shape_lines(int32_t s, int32_t e, int32_t fh, int32_t* first, int32_t* last) {
     // The bottom line: the 16-pixel cell keeps its last line free.
     const int32_t b = font_cursor_bottom_line(fh);

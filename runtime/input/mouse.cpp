@@ -56,12 +56,9 @@ int32_t to_frame(int16_t window, float offset, float scale, int32_t max) {
 int32_t to_screen(int32_t pixel, bool horizontal) {
     const ScreenImage* page = rt_pages.display.load();
     if (!page || !page->is_text) return pixel;
-    int32_t cell = horizontal ? 8 : 16;
-    if (page->font >= 0 && page->font < rt_fonts.count) {
-        int32_t* sizes = horizontal ? rt_fonts.font_width : rt_fonts.font_height;
-        if (sizes && sizes[page->font] > 0) cell = sizes[page->font];
-    }
-    return pixel / cell + 1;
+    int32_t fw = 0, fh = 0;
+    font_cell_size(page->font, &fw, &fh);
+    return pixel / (horizontal ? fw : fh) + 1;
 }
 
 }  // namespace

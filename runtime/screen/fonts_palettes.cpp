@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int32_t kFontHandles = 49;  // handles 0 to 48; 32 and up are loaded fonts
+constexpr int32_t kFont8x16 = 16;     // the handle of the 8x16 font
 
 // The built-in code page 437 fonts: 8x8, 8x14, 8x16 and their double-width
 // forms for 40-column text screens. All are monospace.
@@ -74,6 +75,19 @@ void fill_hue_groups(uint32_t* out) {
 }
 
 }  // namespace
+
+void font_cell_size(int32_t font, int32_t* fw, int32_t* fh) {
+    if (font >= 0 && font < rt_fonts.count && rt_fonts.font_width && rt_fonts.font_height &&
+        rt_fonts.font_width[font] > 0 && rt_fonts.font_height[font] > 0) {
+        *fw = rt_fonts.font_width[font];
+        *fh = rt_fonts.font_height[font];
+        return;
+    }
+    const BuiltinFont* b = font_builtin(font);
+    if (!b) b = font_builtin(kFont8x16);
+    *fw = b->width;
+    *fh = b->height;
+}
 
 const BuiltinFont& font_design_for_height(int32_t cell_height) {
     return *font_builtin(cell_height <= 8 ? 8 : cell_height <= 14 ? 14 : 16);

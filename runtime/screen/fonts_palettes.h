@@ -32,6 +32,10 @@ struct BuiltinFont {
 // The built-in font of a handle; null for any other handle.
 const BuiltinFont* font_builtin(int32_t handle);
 
+// Pixel size of a font's cells: the FontTable's entry, or where the table has
+// none the built-in size of the handle, or else the 8x16 font's.
+void font_cell_size(int32_t font, int32_t* fw, int32_t* fh);
+
 // The single-width built-in design a cell of this height is drawn with: 8x8
 // up to 8 pixel lines, 8x14 up to 14, 8x16 above.
 const BuiltinFont& font_design_for_height(int32_t cell_height);

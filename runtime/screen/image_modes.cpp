@@ -32,6 +32,56 @@ const ModeParams* mode_params(int32_t mode) {
 
 constexpr uint32_t kBlack32 = 0xFF000000u;  // default background of 32-bit images
 
+// The drawing state a new image of the mode starts with: unit size, colours
+// and font, and on a text image a hidden cursor on one pixel line.
+void set_mode_defaults(ScreenImage* image, const ModeParams& params) {
+    image->print_mode = PRINT_MODE_BOTH;
+    image->draw_angle = 0.0;
+    image->draw_scale = 1.0;
+    image->bytes_per_unit = params.bytes_per_unit;
+    image->bits_per_unit = params.bits_per_unit;
+    image->fg_colour = params.fg_colour;
+    image->font = params.font;
+    if (params.mode == 0) {
+        image->is_text = 1;
+        image->cursor_visible = 0;
+        image->cursor_start = 4;
+        image->cursor_stop = 4;
+    }
+    if (params.mode == 32) image->bg_colour = kBlack32;
+    image->draw_colour = image->fg_colour;
+    image->colour_mask = image->bits_per_unit >= 32 ? 0xFFFFFFFFu : (1u << image->bits_per_unit) - 1;
+}
+
+// A palette of 256 entries of the image's own, set to the mode's colours;
+// false when there is no memory for it.
+bool give_own_palette(ScreenImage* image) {
+    image->palette = static_cast<uint32_t*>(std::calloc(256, sizeof(uint32_t)));
+    if (!image->palette) return false;
+    image->flags |= IMG_OWNS_PALETTE;
+    img_reset_palette(image);
+    image->transparent_colour = 0xFFFFFFFFu;
+    return true;
+}
+
+// The cursor at the top left, the text window over every row but the last,
+// and on a pixel image the graphics point in the middle with the viewport
+// and the logical window over the whole image.
+void set_start_positions(ScreenImage* image, int32_t width, int32_t height) {
+    image->cursor_col = 1;
+    image->cursor_row = 1;
+    image->view_top = 1;
+    image->view_bottom = static_cast<int16_t>(std::max(img_text_rows(image) - 1, 1));
+    if (image->mode == 0) return;
+    image->gfx_x = static_cast<float>(width) / 2;
+    image->gfx_y = static_cast<float>(height) / 2;
+    image->view_x2 = width - 1;
+    image->view_y2 = height - 1;
+    image->win_scale_x = image->win_scale_y = 1.0f;
+    image->win_x2 = static_cast<float>(width - 1);
+    image->win_y2 = static_cast<float>(height - 1);
+}
+
 }  // namespace
 
 int32_t img_wrap(uint8_t* data, int32_t width, int32_t height, int32_t mode) {
@@ -44,45 +94,12 @@ int32_t img_wrap(uint8_t* data, int32_t width, int32_t height, int32_t mode) {
     image->width = static_cast<uint16_t>(width);
     image->height = static_cast<uint16_t>(height);
     image->mode = static_cast<uint16_t>(mode);
-    image->print_mode = PRINT_MODE_BOTH;
-    image->draw_angle = 0.0;
-    image->draw_scale = 1.0;
-    image->bytes_per_unit = params->bytes_per_unit;
-    image->bits_per_unit = params->bits_per_unit;
-    image->fg_colour = params->fg_colour;
-    image->font = params->font;
-    if (mode == 0) {
-        image->is_text = 1;
-        image->cursor_visible = 0;
-        image->cursor_start = 4;
-        image->cursor_stop = 4;
+    set_mode_defaults(image, *params);
+    if (mode != 32 && !give_own_palette(image)) {
+        img_free_index(index);
+        return 0;
     }
-    if (mode == 32) image->bg_colour = kBlack32;
-    image->draw_colour = image->fg_colour;
-    if (mode != 32) {
-        image->palette = static_cast<uint32_t*>(std::calloc(256, sizeof(uint32_t)));
-        if (!image->palette) {
-            img_free_index(index);
-            return 0;
-        }
-        image->flags |= IMG_OWNS_PALETTE;
-        img_reset_palette(image);
-        image->transparent_colour = 0xFFFFFFFFu;
-    }
-    image->colour_mask = image->bits_per_unit >= 32 ? 0xFFFFFFFFu : (1u << image->bits_per_unit) - 1;
-    image->cursor_col = 1;
-    image->cursor_row = 1;
-    image->view_top = 1;
-    image->view_bottom = static_cast<int16_t>(std::max(img_text_rows(image) - 1, 1));
-    if (mode != 0) {
-        image->gfx_x = static_cast<float>(width) / 2;
-        image->gfx_y = static_cast<float>(height) / 2;
-        image->view_x2 = width - 1;
-        image->view_y2 = height - 1;
-        image->win_scale_x = image->win_scale_y = 1.0f;
-        image->win_x2 = static_cast<float>(width - 1);
-        image->win_y2 = static_cast<float>(height - 1);
-    }
+    set_start_positions(image, width, height);
     img_rows_written(image, 0, height);  // new content: no serial of an earlier image
     return index;
 }
@@ -173,7 +190,7 @@ void img_reset_colours() {
     image->draw_colour = image->fg_colour;
 }
 
-void text_clamp_cursor(ScreenImage* image) {
+void img_clamp_cursor(ScreenImage* image) {
     // The cursor fields are 16-bit: a grid larger than that is used up to 32767.
     int32_t rows = std::clamp(img_text_rows(image), 1, 32767);
     int32_t cols = std::clamp(img_text_columns(image), 1, 32767);

@@ -148,7 +148,7 @@ int32_t img_next_index() { return next_index; }
 int32_t img_capacity() { return capacity; }
 
 void img_table_init() {
-    pages_reset();
+    page_reset();
     for (int32_t i = 0; i < next_index; ++i) img_release(i);
     for (int32_t c = 0; c < capacity / kChunkRecords; ++c)
         std::memset(static_cast<void*>(chunks[c].load()), 0, sizeof(ScreenImage) * kChunkRecords);

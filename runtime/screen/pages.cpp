@@ -171,7 +171,7 @@ void reset_write_page_window() {
     w->view_bottom = static_cast<int16_t>(std::max(rows, 1));
     if (w->cursor_row > w->view_bottom) w->cursor_row = 1;
     w->view_bottom = static_cast<int16_t>(std::max(rows - 1, 1));
-    text_clamp_cursor(w);
+    img_clamp_cursor(w);
 }
 
 // Keeps the frame composer away while pages are freed and rebuilt.
@@ -195,7 +195,7 @@ std::atomic<int32_t> rt_prev_frame_valid{PREV_FRAME_INVALID};
 PageList rt_pages = {initial_entries, 1, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0};
 int32_t rt_default_screen_untouched = 1;
 
-void pages_reset() {
+void page_reset() {
     if (rt_pages.entries != initial_entries) std::free(rt_pages.entries);
     initial_entries[0] = 0;
     rt_pages.entries = initial_entries;
@@ -233,7 +233,7 @@ void page_ensure(int32_t page) {
     rt_pages.entries[page] = index;
 }
 
-ScreenImage* image_for_handle(int32_t handle) {
+ScreenImage* page_image_for_handle(int32_t handle) {
     if (handle < 0) {
         if (!img_handle_valid(handle)) {
             rt_error(ERR_INVALID_HANDLE);
@@ -379,6 +379,53 @@ void screen_apply(const ScreenRequest& r, bool mode_change) {
     if (fenced) rt_screen_handshake.store(SCREEN_HANDSHAKE_IDLE);
 }
 
+// The image index a page copy's end names: a page number (the page is
+// created if needed) or an image handle. 0, with the error raised, for a
+// handle that is not valid.
+int32_t copy_end_index(int32_t value) {
+    if (value < 0) {
+        if (!img_handle_valid(value)) {
+            rt_error(ERR_ILLEGAL_FUNCTION_CALL);
+            return 0;
+        }
+        return -value;
+    }
+    page_ensure(value);
+    return page_index(value);
+}
+
+// A copy needs images of one size and unit, and on 1-byte images a target
+// that can hold every colour of the source.
+bool copy_compatible(const ScreenImage& s, const ScreenImage& t) {
+    return s.bytes_per_unit == t.bytes_per_unit && s.width == t.width && s.height == t.height &&
+           (s.bytes_per_unit != 1 || t.colour_mask >= s.colour_mask);
+}
+
+// The target made equal to the source (image index source) row by row. Of
+// the rows looked at, only those that differ are written: comparing reads
+// less memory than copying writes.
+void restore_rows(const ScreenImage* s, ScreenImage* t, int32_t source) {
+    const size_t row = static_cast<size_t>(s->width) * s->bytes_per_unit;
+    auto restore_row = [&](int64_t y) {
+        const size_t at = static_cast<size_t>(y) * row;
+        if (std::memcmp(t->data + at, s->data + at, row) == 0) return;
+        std::memcpy(t->data + at, s->data + at, row);
+        img_rows_written(t, y, y + 1);
+    };
+    // The target still equals the source outside the rows written into it
+    // since it was last copied from this source, if the source has not been
+    // written since: only those rows are looked at. The game's command
+    // editor restores its saved page 30 times a second and has changed a
+    // row or two of it meanwhile. Images in the emulated memory can be
+    // changed by other means, so they are always compared whole.
+    if ((s->flags & IMG_OWNS_DATA) && (t->flags & IMG_OWNS_DATA) && t->rows_since_copy != nullptr &&
+        t->copied_from == source && t->copied_from_serial == s->write_serial) {
+        row_marks_take(t->rows_since_copy, t->height, restore_row);
+    } else {
+        for (int64_t y = 0; y < s->height; ++y) restore_row(y);
+    }
+}
+
 }  // namespace
 
 void screen_set_start_up_mode() {
@@ -412,30 +459,17 @@ void rt_screen(int32_t mode, int32_t active, int32_t visual, int32_t flags) {
 
 void rt_pcopy(int32_t from, int32_t to) {
     if (rt_error_pending()) return;
-    auto resolve = [](int32_t value) -> int32_t {
-        if (value < 0) {
-            if (!img_handle_valid(value)) {
-                rt_error(ERR_ILLEGAL_FUNCTION_CALL);
-                return 0;
-            }
-            return -value;
-        }
-        page_ensure(value);
-        return page_index(value);
-    };
-    int32_t source = resolve(from);
+    const int32_t source = copy_end_index(from);
     if (!source) return;
-    int32_t target = resolve(to);
+    const int32_t target = copy_end_index(to);
     if (!target || source == target) return;
     const ScreenImage* s = img_get(source);
     ScreenImage* t = img_get(target);
-    if (s->bytes_per_unit != t->bytes_per_unit || s->width != t->width || s->height != t->height ||
-        (s->bytes_per_unit == 1 && t->colour_mask < s->colour_mask)) {
+    if (!copy_compatible(*s, *t)) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    const size_t row = static_cast<size_t>(s->width) * s->bytes_per_unit;
-    const size_t size = row * s->height;
+    const size_t size = static_cast<size_t>(s->width) * s->bytes_per_unit * s->height;
     const auto from_at = reinterpret_cast<uintptr_t>(s->data), to_at = reinterpret_cast<uintptr_t>(t->data);
     if (to_at < from_at + size && from_at < to_at + size) {  // wrapped images may share memory
         img_rows_written(t, 0, t->height);
@@ -443,26 +477,7 @@ void rt_pcopy(int32_t from, int32_t to) {
         t->copied_from = 0;
         return;
     }
-    // Of the rows looked at, only those that differ are written: comparing
-    // reads less memory than copying writes.
-    auto restore_row = [&](int64_t y) {
-        const size_t at = static_cast<size_t>(y) * row;
-        if (std::memcmp(t->data + at, s->data + at, row) == 0) return;
-        std::memcpy(t->data + at, s->data + at, row);
-        img_rows_written(t, y, y + 1);
-    };
-    // The target still equals the source outside the rows written into it
-    // since it was last copied from this source, if the source has not been
-    // written since: only those rows are looked at. The game's command
-    // editor restores its saved page 30 times a second and has changed a
-    // row or two of it meanwhile. Images in the emulated memory can be
-    // changed by other means, so they are always compared whole.
-    if ((s->flags & IMG_OWNS_DATA) && (t->flags & IMG_OWNS_DATA) && t->rows_since_copy != nullptr &&
-        t->copied_from == source && t->copied_from_serial == s->write_serial) {
-        row_marks_take(t->rows_since_copy, t->height, restore_row);
-    } else {
-        for (int64_t y = 0; y < s->height; ++y) restore_row(y);
-    }
+    restore_rows(s, t, source);
     if (t->rows_since_copy != nullptr) std::fill_n(t->rows_since_copy, row_mark_words(t->height), 0);
     t->copied_from = source;
     t->copied_from_serial = s->write_serial;

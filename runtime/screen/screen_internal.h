@@ -45,12 +45,12 @@ void img_release(int32_t index);
 void img_alloc_row_marks(ScreenImage* image);
 
 // Start-up: the PageList back to one empty entry and no page roles.
-void pages_reset();
+void page_reset();
 
 // Puts the cursor back inside the page's text grid (and the text window
 // bounds inside 1..rows) after anything that may have left it outside, such
 // as a font change of a pixel image.
-void text_clamp_cursor(ScreenImage* image);
+void img_clamp_cursor(ScreenImage* image);
 
 // Rows y0 to y1 - 1 of a pixel image filled with a colour (the low byte on
 // 1-byte images, the whole value on 32-bit ones); clipped to the image.
@@ -63,4 +63,4 @@ void fill_text_rows(ScreenImage* image, int64_t row0, int64_t row1, uint8_t attr
 // The image a statement's optional handle names: a negative handle an image
 // (error 258 and null when it is not valid), 0 or more a page of the mode,
 // created if needed.
-ScreenImage* image_for_handle(int32_t handle);
+ScreenImage* page_image_for_handle(int32_t handle);

@@ -98,6 +98,128 @@ void extend_to_80x50() {
     }
 }
 
+// A colour statement's colours stored by the page's mode: as the page's
+// colours, or into its palette where the mode shows the background (or, in
+// mode 1, the foreground and the palette's set) through palette entries.
+void store_colours(ScreenImage* w, uint32_t fg, uint32_t bg, bool fg_given, bool bg_given) {
+    uint32_t* palette = w->palette;
+    switch (w->mode) {
+        case 0:
+            if (fg_given) w->fg_colour = fg;
+            if (bg_given) w->bg_colour = bg & 7;
+            break;
+        case 12:
+        case 13:
+        case 256:
+        case 11:
+        case 32:
+            if (fg_given) w->fg_colour = fg;
+            if (bg_given) w->bg_colour = bg;
+            break;
+        case 7:
+        case 8:
+        case 2:
+            if (fg_given) w->fg_colour = fg;
+            if (bg_given && palette) palette[0] = rt_palette_256[bg];
+            break;
+        case 9:
+            if (fg_given) w->fg_colour = fg;
+            if (bg_given && palette) palette[0] = rt_palette_64[bg];
+            break;
+        case 10:
+            if (fg_given) w->fg_colour = fg;
+            if (bg_given && palette) palette[4] = bg;
+            break;
+        case 1:
+            if (!palette) break;
+            if (fg_given) palette[0] = rt_palette_256[fg];
+            if (bg_given) {
+                // Odd: cyan, magenta, light grey; even: green, red, brown.
+                const int first = (bg & 1) ? 3 : 2;
+                for (int i = 0; i < 3; ++i) palette[1 + i] = rt_palette_256[first + 2 * i];
+            }
+            break;
+        default: break;
+    }
+}
+
+// The arguments of rt_locate, each with whether it was given.
+struct LocateArguments {
+    int32_t row, col, cursor, start, stop;
+    bool row_given, col_given, cursor_given, start_given, stop_given;
+};
+
+// A row below the text window is the grid's last row, or on the untouched
+// start-up screen a row up to 50, which extends that screen to 80x50 once.
+// Returns the write page the row is on; null when the row is refused (with
+// the error raised) or no page is left.
+ScreenImage* page_for_row(ScreenImage* w, const LocateArguments& a) {
+    if (a.row < w->view_top) {
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
+        return nullptr;
+    }
+    if (a.row == img_text_rows(w) || a.row <= w->view_bottom) return w;
+    if (!rt_default_screen_untouched) {
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
+        return nullptr;
+    }
+    rt_default_screen_untouched = 0;
+    if (a.row > 50 || !w->is_text || (a.col_given && (a.col < 1 || a.col > img_text_columns(w)))) {
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
+        return nullptr;
+    }
+    extend_to_80x50();
+    return rt_error_pending() ? nullptr : rt_pages.write;
+}
+
+// The column on the grid, the cursor switch 0 or 1, the shape's lines 0 to
+// 31, and the row on the grid or in the text window, which is row 1 on an
+// image lower than one glyph.
+bool locate_arguments_valid(const ScreenImage& w, const LocateArguments& a) {
+    if (a.col_given && (a.col < 1 || a.col > img_text_columns(&w))) return false;
+    if (a.cursor_given && a.cursor != 0 && a.cursor != 1) return false;
+    if (a.start_given && !in_range(static_cast<uint32_t>(a.start), 0, 31)) return false;
+    if (a.stop_given && !in_range(static_cast<uint32_t>(a.stop), 0, 31)) return false;
+    return !a.row_given || a.row <= std::max(img_text_rows(&w), int32_t{w.view_bottom});
+}
+
+// The cursor to the given row and column; a wrap waiting at the end of a row
+// is cancelled by either, and without them is marked as located.
+void move_cursor(ScreenImage* w, const LocateArguments& a) {
+    if (a.row_given) {
+        w->cursor_row = static_cast<int16_t>(a.row);
+        w->wrap_pending = WRAP_NONE;
+    }
+    if (a.col_given) {
+        w->cursor_col = static_cast<int16_t>(a.col);
+        w->wrap_pending = WRAP_NONE;
+    }
+    if (!a.row_given && !a.col_given && w->wrap_pending) w->wrap_pending = WRAP_PENDING_LOCATED;
+}
+
+// Every page of the screen takes the write page's cursor visibility, its
+// cursor shape, or both: the screen has one cursor.
+void share_cursor(const ScreenImage* w, bool visibility, bool shape) {
+    for (int32_t p = 0; p < rt_pages.count; ++p) {
+        ScreenImage* page = img_get(rt_pages.entries[p]);
+        if (!page || !rt_pages.entries[p]) continue;
+        if (visibility) page->cursor_visible = w->cursor_visible;
+        if (shape) {
+            page->cursor_start = w->cursor_start;
+            page->cursor_stop = w->cursor_stop;
+        }
+    }
+}
+
+// The cursor's visibility and shape (its first and last pixel lines).
+void set_cursor_look(ScreenImage* w, const LocateArguments& a) {
+    if (a.cursor_given) w->cursor_visible = a.cursor != 0;
+    if (a.start_given) w->cursor_start = static_cast<uint8_t>(a.start);
+    if (a.stop_given) w->cursor_stop = static_cast<uint8_t>(a.stop);
+    const bool shape_given = a.start_given || a.stop_given;
+    if ((w->flags & IMG_SCREEN_PAGE) && (a.cursor_given || shape_given)) share_cursor(w, a.cursor_given, shape_given);
+}
+
 }  // namespace
 
 void rt_cls(int32_t kind, uint32_t fill, int32_t flags) {
@@ -115,7 +237,7 @@ void rt_cls(int32_t kind, uint32_t fill, int32_t flags) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    text_clamp_cursor(w);
+    img_clamp_cursor(w);
     w->cursor_row = w->view_top;
     w->cursor_col = 1;
     w->draw_angle = 0.0;
@@ -159,117 +281,31 @@ void rt_color(uint32_t fg, uint32_t bg, uint32_t border, int32_t flags) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    uint32_t* palette = w->palette;
-    switch (w->mode) {
-        case 0:
-            if (fg_given) w->fg_colour = fg;
-            if (bg_given) w->bg_colour = bg & 7;
-            break;
-        case 12:
-        case 13:
-        case 256:
-        case 11:
-        case 32:
-            if (fg_given) w->fg_colour = fg;
-            if (bg_given) w->bg_colour = bg;
-            break;
-        case 7:
-        case 8:
-        case 2:
-            if (fg_given) w->fg_colour = fg;
-            if (bg_given && palette) palette[0] = rt_palette_256[bg];
-            break;
-        case 9:
-            if (fg_given) w->fg_colour = fg;
-            if (bg_given && palette) palette[0] = rt_palette_64[bg];
-            break;
-        case 10:
-            if (fg_given) w->fg_colour = fg;
-            if (bg_given && palette) palette[4] = bg;
-            break;
-        case 1:
-            if (!palette) break;
-            if (fg_given) palette[0] = rt_palette_256[fg];
-            if (bg_given) {
-                // Odd: cyan, magenta, light grey; even: green, red, brown.
-                const int first = (bg & 1) ? 3 : 2;
-                for (int i = 0; i < 3; ++i) palette[1 + i] = rt_palette_256[first + 2 * i];
-            }
-            break;
-        default: break;
-    }
+    store_colours(w, fg, bg, fg_given, bg_given);
 }
 
 void rt_locate(int32_t row, int32_t col, int32_t cursor, int32_t start, int32_t stop, int32_t flags) {
     if (rt_error_pending()) return;
     ScreenImage* w = rt_pages.write;
     if (!w) return;
-    const bool row_given = flags & LOCATE_ROW_GIVEN, col_given = flags & LOCATE_COL_GIVEN,
-               cursor_given = flags & LOCATE_CURSOR_GIVEN, start_given = flags & LOCATE_START_GIVEN,
-               stop_given = flags & LOCATE_STOP_GIVEN;
-    int32_t rows = img_text_rows(w);
-    int32_t columns = img_text_columns(w);
-    if (row_given) {
-        if (row < w->view_top) {
-            rt_error(ERR_ILLEGAL_FUNCTION_CALL);
-            return;
-        }
-        if (row != rows && row > w->view_bottom) {
-            if (!rt_default_screen_untouched) {
-                rt_error(ERR_ILLEGAL_FUNCTION_CALL);
-                return;
-            }
-            rt_default_screen_untouched = 0;
-            if (row > 50 || !w->is_text || (col_given && (col < 1 || col > columns))) {
-                rt_error(ERR_ILLEGAL_FUNCTION_CALL);
-                return;
-            }
-            extend_to_80x50();
-            w = rt_pages.write;
-            if (!w || rt_error_pending()) return;
-            rows = img_text_rows(w);
-            columns = img_text_columns(w);
-        }
-    }
-    if ((col_given && (col < 1 || col > columns)) || (cursor_given && cursor != 0 && cursor != 1) ||
-        (start_given && !in_range(static_cast<uint32_t>(start), 0, 31)) ||
-        (stop_given && !in_range(static_cast<uint32_t>(stop), 0, 31))) {
+    const LocateArguments a{row,
+                            col,
+                            cursor,
+                            start,
+                            stop,
+                            (flags & LOCATE_ROW_GIVEN) != 0,
+                            (flags & LOCATE_COL_GIVEN) != 0,
+                            (flags & LOCATE_CURSOR_GIVEN) != 0,
+                            (flags & LOCATE_START_GIVEN) != 0,
+                            (flags & LOCATE_STOP_GIVEN) != 0};
+    if (a.row_given) w = page_for_row(w, a);
+    if (!w) return;
+    if (!locate_arguments_valid(*w, a)) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    if (row_given && row > std::max(rows, int32_t{w->view_bottom})) {
-        // Only rows of the grid, or of the text window, which is row 1 on
-        // an image lower than one glyph.
-        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
-        return;
-    }
-    if (row_given) {
-        w->cursor_row = static_cast<int16_t>(row);
-        w->wrap_pending = WRAP_NONE;
-    }
-    if (col_given) {
-        w->cursor_col = static_cast<int16_t>(col);
-        w->wrap_pending = WRAP_NONE;
-    }
-    if (!row_given && !col_given && w->wrap_pending) w->wrap_pending = WRAP_PENDING_LOCATED;
-    const bool screen_page = w->flags & IMG_SCREEN_PAGE;
-    if (cursor_given) {
-        w->cursor_visible = cursor != 0;
-        if (screen_page)
-            for (int32_t p = 0; p < rt_pages.count; ++p)
-                if (ScreenImage* page = img_get(rt_pages.entries[p]); page && rt_pages.entries[p])
-                    page->cursor_visible = w->cursor_visible;
-    }
-    if (start_given || stop_given) {
-        if (start_given) w->cursor_start = static_cast<uint8_t>(start);
-        if (stop_given) w->cursor_stop = static_cast<uint8_t>(stop);
-        if (screen_page)
-            for (int32_t p = 0; p < rt_pages.count; ++p)
-                if (ScreenImage* page = img_get(rt_pages.entries[p]); page && rt_pages.entries[p]) {
-                    page->cursor_start = w->cursor_start;
-                    page->cursor_stop = w->cursor_stop;
-                }
-    }
+    move_cursor(w, a);
+    set_cursor_look(w, a);
 }
 
 int32_t rt_csrlin() {
@@ -312,7 +348,7 @@ void rt_view_print(int32_t top, int32_t bottom, int32_t given) {
 int32_t rt_image_width(int32_t handle, int32_t use_handle) {
     if (rt_error_pending()) return 0;
     const ScreenImage* image = rt_pages.write;
-    if (use_handle) image = image_for_handle(handle);
+    if (use_handle) image = page_image_for_handle(handle);
     return image ? image->width : 0;
 }
 

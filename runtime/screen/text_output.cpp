@@ -269,7 +269,76 @@ void control_char(ScreenImage* w, uint32_t code) {
             break;
         default: break;
     }
-    text_clamp_cursor(w);
+    img_clamp_cursor(w);
+}
+
+// A line end deferred at the right edge meets the next print: text starts
+// the next line, and an empty print that ends the line takes the deferred
+// end as its own.
+void settle_deferred_line_end(ScreenImage* w, int32_t len, int32_t line_end) {
+    if (!w->wrap_pending) return;
+    if (len > 0) {
+        w->wrap_pending = WRAP_NONE;
+        text_newline();
+    } else if (line_end) {
+        w->wrap_pending = WRAP_NONE;
+    }
+}
+
+// Tab: spaces up to and including the next column that is a multiple of 8,
+// going on at the start of the next line when the tab wraps. It ends at the
+// right edge only where no tab stop can be reached: a line end deferred at a
+// column that is no stop (the same column would be printed again and again),
+// or a line end on a page narrower than 8 columns. Returns true when it ended
+// the line.
+bool print_tab(ScreenImage* w, bool last, int32_t line_end) {
+    const int32_t columns = img_text_columns(w);
+    for (;;) {
+        const bool again = w->cursor_col % 8 != 0;
+        const bool made_line_end = put_and_advance(w, ' ', last, line_end);
+        if (!again || w->wrap_pending || (made_line_end && columns < 8)) return made_line_end;
+    }
+}
+
+// One character code: a control character's action, a tab's spaces, or a
+// glyph. Returns true when it ended the line.
+bool print_code(ScreenImage* w, uint32_t code, bool controls, bool last, int32_t line_end) {
+    if (controls && is_control_char(code)) {
+        if (code == 9) return print_tab(w, last, line_end);
+        control_char(w, code);
+        return false;
+    }
+    return put_and_advance(w, code, last, line_end);
+}
+
+// The bytes of a print on the write page, runs of plain glyphs through the
+// glyph pen where it can draw them, the rest one code at a time (a byte, or
+// four on a page of four-byte codes). Returns true when the last code ended
+// the line.
+bool print_text(ScreenImage* w, const uint8_t* data, int32_t len, int32_t line_end) {
+    const bool controls = !rt_control_chars_off && !rt_labels_drawing;
+    const bool four_byte = uses_four_byte_codes(w);
+    GlyphPen pen_storage;
+    const GlyphPen* pen = !four_byte && glyph_pen_for(w, &pen_storage) ? &pen_storage : nullptr;
+    bool made_line_end = false;
+    for (int32_t i = 0; i < len; ++i) {
+        if (pen) {
+            const int32_t printed = pen_print_run(*pen, w, data + i, len - i, controls);
+            if (printed > 0) {
+                made_line_end = false;
+                i += printed - 1;
+                continue;
+            }
+        }
+        uint32_t code = data[i];
+        if (four_byte) {
+            if (len - i < 4) break;
+            std::memcpy(&code, data + i, 4);  // little-endian 32-bit code
+            i += 3;
+        }
+        made_line_end = print_code(w, code, controls, i == len - 1, line_end);
+    }
+    return made_line_end;
 }
 
 void print_to_console(RtString* s, int32_t line_end) {
@@ -330,7 +399,7 @@ void text_put_char(uint32_t code) {
 void text_newline() {
     ScreenImage* w = rt_pages.write;
     if (!w) return;
-    text_clamp_cursor(w);
+    img_clamp_cursor(w);
     w->cursor_col = 1;
     if (w->cursor_row + 1 <= w->view_bottom) {
         ++w->cursor_row;
@@ -350,59 +419,10 @@ void rt_print(RtString* s, int32_t line_end) {
         print_to_console(s, line_end);
         return;
     }
-    text_clamp_cursor(w);
+    img_clamp_cursor(w);
     const int32_t len = s ? std::max(s->len, 0) : 0;
-    if (w->wrap_pending) {
-        if (len > 0) {
-            w->wrap_pending = WRAP_NONE;
-            text_newline();
-        } else if (line_end) {
-            w->wrap_pending = WRAP_NONE;
-        }
-    }
-    const bool controls = !rt_control_chars_off && !rt_labels_drawing;
-    const bool four_byte = uses_four_byte_codes(w);
-    GlyphPen pen_storage;
-    const GlyphPen* pen = !four_byte && glyph_pen_for(w, &pen_storage) ? &pen_storage : nullptr;
-    bool made_line_end = false;
-    for (int32_t i = 0; i < len; ++i) {
-        if (pen) {
-            const int32_t printed = pen_print_run(*pen, w, s->data + i, len - i, controls);
-            if (printed > 0) {
-                made_line_end = false;
-                i += printed - 1;
-                continue;
-            }
-        }
-        uint32_t code = s->data[i];
-        if (four_byte) {
-            if (len - i < 4) break;
-            std::memcpy(&code, s->data + i, 4);  // little-endian 32-bit code
-            i += 3;
-        }
-        const bool last = i == len - 1;
-        made_line_end = false;
-        if (controls && is_control_char(code)) {
-            if (code != 9) {
-                control_char(w, code);
-                continue;
-            }
-            // Tab: spaces up to and including the next column that is a
-            // multiple of 8, going on at the start of the next line when
-            // the tab wraps. It ends at the right edge only where no tab
-            // stop can be reached: a line end deferred at a column that is
-            // no stop (the same column would be printed again and again),
-            // or a line end on a page narrower than 8 columns.
-            const int32_t columns = img_text_columns(w);
-            for (;;) {
-                const bool again = w->cursor_col % 8 != 0;
-                made_line_end = put_and_advance(w, ' ', last, line_end);
-                if (!again || w->wrap_pending || (made_line_end && columns < 8)) break;
-            }
-            continue;
-        }
-        made_line_end = put_and_advance(w, code, last, line_end);
-    }
+    settle_deferred_line_end(w, len, line_end);
+    const bool made_line_end = len > 0 && print_text(w, s->data, len, line_end);
     if (line_end && !made_line_end) text_newline();
 }
 
@@ -452,7 +472,7 @@ void rt_print_zone() {
 int32_t rt_print_width(RtString* s, int32_t handle, int32_t use_handle) {
     if (rt_error_pending()) return 0;
     const ScreenImage* image = rt_pages.write;
-    if (use_handle) image = image_for_handle(handle);
+    if (use_handle) image = page_image_for_handle(handle);
     if (!image) return 0;
     if (image->is_text) {
         rt_error(ERR_ILLEGAL_FUNCTION_CALL);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runtime/strings/integer_text.h"
+
 namespace {
 
 constexpr int DIGITS_ROOM = 320;
@@ -13,18 +15,6 @@ char c_text_digits[DIGITS_ROOM];
 char exact_digits[DIGITS_ROOM];
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Decimal digits of v, most significant first; returns how many.
-int integer_digits(unsigned __int128 v, char* out) {
-    char reversed[40];
-    int n = 0;
-    do {
-        reversed[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
-        v /= 10;
-    } while (v != 0);
-    for (int i = 0; i < n; ++i) out[i] = reversed[n - 1 - i];
-    return n;
-}
 
 // The digits of a fraction f / 2^k (f > 0, f < 2^k) up to its end, appended
 // after count digits; a digit before the first significant one is left out
@@ -95,12 +85,12 @@ bool digit_form_exact(double value, DigitForm* form) {
 
     if (e >= 0) {
         if (bits + e > 128) return false;
-        form->count = integer_digits(static_cast<unsigned __int128>(m) << e, form->digits);
+        form->count = integer_text_digits(static_cast<unsigned __int128>(m) << e, form->digits);
         return true;
     }
     const int k = -e;  // |value| = m / 2^k, m odd, so the fraction is never zero
     if (k > 124) return false;
-    if (k < bits) form->count = integer_digits(m >> k, form->digits);
+    if (k < bits) form->count = integer_text_digits(m >> k, form->digits);
     if (k <= 60) {
         fraction_digits<uint64_t>(m & ((uint64_t{1} << k) - 1), k, form);
     } else {

@@ -1,11 +1,11 @@
 // The plain number-to-text conversions (the string of a number): integers
 // with a sign or a leading space, and floating-point values in the shortest
 // of fixed or scientific notation with 7 (single) or 16 (double) digits.
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/strings/integer_text.h"
 #include "runtime/strings/number_format.h"
 #include "runtime/strings/string_space_internal.h"
 
@@ -84,6 +84,14 @@ RtString* float_text(double value, const char* buf, const FloatStyle& style, uin
     return text_result(out, n, room);
 }
 
+// The string of an integer: a leading space where a negative one has its
+// minus sign; room is the longest such text of the type.
+template <typename T>
+RtString* integer_string(T value, uint32_t room) {
+    char buf[INTEGER_TEXT_ROOM];
+    return text_result(buf, integer_text(value, buf, ' '), room);
+}
+
 // Infinities and NaN have no digits: their C text stands as it is.
 RtString* non_finite_text(double value, uint32_t room) {
     char out[16];
@@ -93,25 +101,10 @@ RtString* non_finite_text(double value, uint32_t room) {
 
 }  // namespace
 
-RtString* rts_str_int(int32_t value) {
-    char buf[16];
-    return text_result(buf, std::snprintf(buf, sizeof buf, "% i", value), 11);
-}
-
-RtString* rts_str_int64(int64_t value) {
-    char buf[32];
-    return text_result(buf, std::snprintf(buf, sizeof buf, "% " PRId64, value), 20);
-}
-
-RtString* rts_str_uint(uint32_t value) {
-    char buf[16];
-    return text_result(buf, std::snprintf(buf, sizeof buf, " %u", value), 11);
-}
-
-RtString* rts_str_uint64(uint64_t value) {
-    char buf[32];
-    return text_result(buf, std::snprintf(buf, sizeof buf, " %" PRIu64, value), 21);
-}
+RtString* rts_str_int(int32_t value) { return integer_string(value, 11); }
+RtString* rts_str_int64(int64_t value) { return integer_string(value, 20); }
+RtString* rts_str_uint(uint32_t value) { return integer_string(value, 11); }
+RtString* rts_str_uint64(uint64_t value) { return integer_string(value, 21); }
 
 RtString* rts_str_single(float value) {
     constexpr uint32_t room = 16;

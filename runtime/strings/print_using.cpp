@@ -1,13 +1,13 @@
 // The formatted print: the converters that turn a number into its digit form,
 // and the engine that scans a format for "#" fields and string fields, lays
 // the value out in its field and appends the text to the output string.
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "runtime/core/control.h"
 #include "runtime/strings/digit_form.h"
+#include "runtime/strings/integer_text.h"
 #include "runtime/strings/number_format.h"
 #include "runtime/strings/string_space_internal.h"
 
@@ -78,67 +78,104 @@ bool run_of(const uint8_t* f, int32_t length, int32_t at, char c, int32_t n) {
     return true;
 }
 
-// A numeric field starting at p: states 0 (nothing yet), 1 (after a leading
-// plus), 2 (integer positions), 3 (after the point), 4 (after the exponent marks).
+// Where the scan of a numeric field stands, in the order the parts come.
+enum class FieldPart {
+    start,     // nothing yet
+    plus,      // after a leading plus
+    integer,   // in the integer positions
+    fraction,  // after the point
+    exponent,  // after the exponent marks
+    ended,     // after the trailing sign, the field's last character
+};
+
+// The exponent marks at i: "^^^^^" for three exponent digits, "^^^^" for two.
+// Returns how many characters they take; 0 for fewer than four marks.
+int32_t scan_exponent_marks(const uint8_t* f, int32_t length, int32_t i, Field* field) {
+    if (run_of(f, length, i, '^', 5)) {
+        field->exponent = 3;
+        return 5;
+    }
+    if (run_of(f, length, i, '^', 4)) {
+        field->exponent = 2;
+        return 4;
+    }
+    return 0;
+}
+
+// What may only open a field: "**" (two positions, filled with stars), "**$"
+// and "$$" (a dollar sign before the digits, one position), a leading "+".
+// Returns how many characters it takes; 0 for none of them.
+int32_t scan_field_opening(const uint8_t* f, int32_t length, int32_t i, FieldPart* part, Field* field) {
+    if (run_of(f, length, i, '*', 2)) {
+        field->star = true;
+        field->positions += 2;
+        *part = FieldPart::integer;
+        if (i + 2 < length && f[i + 2] == '$') {
+            field->dollar = true;
+            return 3;
+        }
+        return 2;
+    }
+    if (run_of(f, length, i, '$', 2)) {
+        field->dollar = true;
+        field->positions += 1;
+        *part = FieldPart::integer;
+        return 2;
+    }
+    if (*part == FieldPart::start && f[i] == '+') {
+        field->leading_plus = true;
+        *part = FieldPart::plus;
+        return 1;
+    }
+    return 0;
+}
+
+// The field's character at i, given the part the scan is in. Returns how many
+// characters it takes; 0 when the field ends before it.
+int32_t scan_field_char(const uint8_t* f, int32_t length, int32_t i, FieldPart* part, Field* field) {
+    const uint8_t c = f[i];
+    if (*part >= FieldPart::integer && (c == '+' || c == '-')) {
+        (c == '+' ? field->trailing_plus : field->trailing_minus) = true;
+        *part = FieldPart::ended;
+        return 1;
+    }
+    if ((*part == FieldPart::integer || *part == FieldPart::fraction) && c == '^') {
+        const int32_t taken = scan_exponent_marks(f, length, i, field);
+        if (taken > 0) *part = FieldPart::exponent;
+        return taken;
+    }
+    if (*part == FieldPart::fraction && c == '#') {
+        ++field->fraction;
+    } else if (*part == FieldPart::integer && c == ',') {
+        field->comma = true;
+        ++field->positions;
+    } else if (*part <= FieldPart::integer && c == '#') {
+        ++field->positions;
+        *part = FieldPart::integer;
+    } else if (*part <= FieldPart::integer && c == '.') {
+        field->point = true;
+        *part = FieldPart::fraction;
+    } else if (*part <= FieldPart::plus) {
+        return scan_field_opening(f, length, i, part, field);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+// A numeric field starting at p: true when there is one, with at least one
+// digit position, described in field.
 bool scan_numeric_field(const uint8_t* f, int32_t length, int32_t p, Field* field) {
     *field = Field{};
-    int state = 0;
+    FieldPart part = FieldPart::start;
     int32_t i = p;
-    while (i < length) {
-        const uint8_t c = f[i];
-        if (state >= 2 && (c == '+' || c == '-')) {
-            (c == '+' ? field->trailing_plus : field->trailing_minus) = true;
-            ++i;
-            break;
-        }
-        if ((state == 2 || state == 3) && c == '^') {
-            if (run_of(f, length, i, '^', 5)) {
-                field->exponent = 3;
-                i += 5;
-            } else if (run_of(f, length, i, '^', 4)) {
-                field->exponent = 2;
-                i += 4;
-            } else {
-                break;
-            }
-            state = 4;
-            continue;
-        }
-        if (state == 3 && c == '#') {
-            ++field->fraction;
-        } else if (state == 2 && c == ',') {
-            field->comma = true;
-            ++field->positions;
-        } else if (state <= 2 && c == '#') {
-            ++field->positions;
-            state = 2;
-        } else if (state <= 2 && c == '.') {
-            field->point = true;
-            state = 3;
-        } else if (state <= 1 && run_of(f, length, i, '*', 2)) {
-            field->star = true;
-            field->positions += 2;
-            if (i + 2 < length && f[i + 2] == '$') {
-                field->dollar = true;
-                ++i;
-            }
-            ++i;
-            state = 2;
-        } else if (state <= 1 && run_of(f, length, i, '$', 2)) {
-            field->dollar = true;
-            field->positions += 1;
-            ++i;
-            state = 2;
-        } else if (state == 0 && c == '+') {
-            field->leading_plus = true;
-            state = 1;
-        } else {
-            break;
-        }
-        ++i;
+    while (i < length && part != FieldPart::ended) {
+        const int32_t taken = scan_field_char(f, length, i, &part, field);
+        if (taken == 0) break;
+        i += taken;
     }
     field->end = i;
-    return state >= 2 && (field->positions > 0 || field->fraction > 0);
+    return part >= FieldPart::integer && (field->positions > 0 || field->fraction > 0);
 }
 
 // A string field at p: -1 for "&", its width for "!" and "\ ... \", else 0.
@@ -155,10 +192,12 @@ int32_t string_field_width(const uint8_t* f, int32_t length, int32_t p) {
 
 // ---- number layout ----------------------------------------------------------
 
+uint64_t magnitude(int64_t v) { return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+
+// How many decimal digits v has.
 int decimal_width(int64_t v) {
-    int n = 1;
-    for (v = v < 0 ? -v : v; v >= 10; v /= 10) ++n;
-    return n;
+    char digits[INTEGER_TEXT_ROOM];
+    return integer_text_digits(magnitude(v), digits);
 }
 
 // Half-up rounding of the digit form at index k: digits from k on become
@@ -309,9 +348,9 @@ bool emit_body(const Field& f, const Layout& l, DigitSource* digits) {
 void emit_exponent(const Layout& l) {
     text.put(exponent_letter);
     text.put(l.e_value < 0 ? '-' : '+');
-    text.put('0', l.exponent_digits - decimal_width(l.e_value));
-    char e_text[24];
-    int len = std::snprintf(e_text, sizeof e_text, "%" PRId64, l.e_value < 0 ? -l.e_value : l.e_value);
+    char e_text[INTEGER_TEXT_ROOM];
+    const int len = integer_text_digits(magnitude(l.e_value), e_text);
+    text.put('0', l.exponent_digits - len);
     text.put(reinterpret_cast<const uint8_t*>(e_text), len);
 }
 
@@ -370,67 +409,58 @@ int32_t using_floating(RtString* format, double value, int32_t position, RtStrin
     return format_with_letter(format, position, output, letter);
 }
 
-// Integer text without its sign character as the digit form.
-int32_t using_integer_text(RtString* format, const char* printed, int32_t position, RtString* output) {
+// An integer's digits as the digit form.
+template <typename T>
+int32_t using_integer(RtString* format, T value, int32_t position, RtString* output) {
+    char printed[INTEGER_TEXT_ROOM];
+    const int n = integer_text(value, printed, ' ');
     number.negative = printed[0] == '-';
-    if (printed[0] == '-' || printed[0] == ' ') ++printed;
-    size_t n = std::strlen(printed);
-    std::memcpy(int_digits, printed, n);
+    std::memcpy(int_digits, printed + 1, static_cast<size_t>(n - 1));
     number.digits = int_digits;
-    number.count = static_cast<int32_t>(n);
+    number.count = n - 1;
     number.exponent = 0;
     return format_with_letter(format, position, output, 'E');
 }
 
-}  // namespace
+// The string value in a string field of the given width (-1 for "&": the
+// whole value); returns how many format characters the field takes.
+int32_t put_string_field(const RtString* value, int32_t width) {
+    if (width < 0) {
+        text.put(value->data, value->len);
+        return 1;
+    }
+    const int32_t shown = value->len < width ? value->len : width;
+    text.put(value->data, shown);
+    text.put(' ', width - shown);
+    return width;
+}
 
-int32_t rt_using_format(RtString* format, int32_t position, RtString* output, RtString* value) {
-    if (rt_error_pending()) return 0;
+// The format from position on, its plain characters and the value in the
+// first field, into the call's text. Returns where the next value's search
+// for a field starts (0: the format's start).
+int32_t format_fields(const RtString* format, int32_t position, const RtString* value) {
     const uint8_t* f = format->data;
     const int32_t length = format->len;
-    if (length <= 0) {
-        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
-        return 0;
-    }
-    text.size = 0;
-    // The whole call's text goes to the output in one step, also on errors.
-    auto finish = [&](int32_t next) {
-        rts_append(output, nullptr, reinterpret_cast<const uint8_t*>(text.data), static_cast<int32_t>(text.size));
-        return next;
-    };
     const bool numeric = value == nullptr;
     int32_t p = position > 0 && position < length ? position : 0;
     bool from_start = p == 0;
     bool consumed = false;
     for (;;) {
-        if (p >= length) return finish(0);  // a field ended the format
+        if (p >= length) return 0;  // a field ended the format
         Field field;
-        if (scan_numeric_field(f, length, p, &field)) {
-            if (consumed) return finish(p);
-            if (!numeric) {
+        const bool number_field = scan_numeric_field(f, length, p, &field);
+        const int32_t width = number_field ? 0 : string_field_width(f, length, p);
+        if (number_field || width != 0) {
+            if (consumed) return p;  // the next value's field
+            if (number_field != numeric) {
                 rt_error(ERR_TYPE_MISMATCH);
-                return finish(0);
+                return 0;
             }
-            format_number(field);
-            p = field.end;
-            consumed = true;
-            continue;
-        }
-        int32_t width = string_field_width(f, length, p);
-        if (width != 0) {
-            if (consumed) return finish(p);
-            if (numeric) {
-                rt_error(ERR_TYPE_MISMATCH);
-                return finish(0);
-            }
-            if (width < 0) {
-                text.put(value->data, value->len);
-                p += 1;
+            if (number_field) {
+                format_number(field);
+                p = field.end;
             } else {
-                int32_t shown = value->len < width ? value->len : width;
-                text.put(value->data, shown);
-                text.put(' ', width - shown);
-                p += width;
+                p += put_string_field(value, width);
             }
             consumed = true;
             continue;
@@ -440,14 +470,29 @@ int32_t rt_using_format(RtString* format, int32_t position, RtString* output, Rt
         text.put(static_cast<char>(f[p]));
         if (++p == length) {
             p = 0;
-            if (consumed) return finish(0);
+            if (consumed) return 0;
             if (from_start) {
                 rt_error(ERR_ILLEGAL_FUNCTION_CALL);  // the format has no field for the value
-                return finish(0);
+                return 0;
             }
             from_start = true;  // one more pass from the format's start
         }
     }
+}
+
+}  // namespace
+
+int32_t rt_using_format(RtString* format, int32_t position, RtString* output, RtString* value) {
+    if (rt_error_pending()) return 0;
+    if (format->len <= 0) {
+        rt_error(ERR_ILLEGAL_FUNCTION_CALL);
+        return 0;
+    }
+    text.size = 0;
+    const int32_t next = format_fields(format, position, value);
+    // The whole call's text goes to the output in one step, also on errors.
+    rts_append(output, nullptr, reinterpret_cast<const uint8_t*>(text.data), static_cast<int32_t>(text.size));
+    return next;
 }
 
 int32_t rt_using_single(RtString* format, float value, int32_t position, RtString* output) {
@@ -490,14 +535,10 @@ int32_t rt_using_extended(RtString* format, long double value, int32_t position,
 
 int32_t rt_using_int64(RtString* format, int64_t value, int32_t position, RtString* output) {
     if (rt_error_pending()) return 0;
-    char printed[32];
-    std::snprintf(printed, sizeof printed, "% " PRId64, value);
-    return using_integer_text(format, printed, position, output);
+    return using_integer(format, value, position, output);
 }
 
 int32_t rt_using_uint64(RtString* format, uint64_t value, int32_t position, RtString* output) {
     if (rt_error_pending()) return 0;
-    char printed[32];
-    std::snprintf(printed, sizeof printed, "%" PRIu64, value);
-    return using_integer_text(format, printed, position, output);
+    return using_integer(format, value, position, output);
 }

@@ -29,7 +29,9 @@ void adopt_literal(RtString* dest) {
     rts_place_in_main(dest, 0);
 }
 
-// Step 2: the destination takes the temporary's bytes and its list entry.
+// A reusable temporary source in the destination's space: the destination
+// takes its bytes and its list entry instead of a copy, and the temporary's
+// descriptor is returned.
 void take_over(RtString* dest, RtString* src) {
     StringList& list = list_of(dest);
     if (rts_in_list(list, dest)) list.entries[dest->space_index] = nullptr;
@@ -66,7 +68,9 @@ void place_at_end(RtString* s, uint64_t n) {
     set_used(s, used_of(s) + n);
 }
 
-// Step 4, relocation: the destination moves to the end of its space.
+// A value with no room where the destination is: the destination moves to
+// the end of its space (packing the space first when the value does not fit
+// there) and the bytes are copied to it.
 void relocate(RtString* dest, RtString* src) {
     StringList& list = list_of(dest);
     uint64_t n = static_cast<uint64_t>(src->len);
@@ -97,7 +101,7 @@ bool room_in_place(RtString* dest, uint64_t n, const RtString* skip, bool* last)
     return static_cast<uint64_t>(dest->data - start_of(dest)) + n <= end_of_area(dest);
 }
 
-// Step 4: a longer value grows the destination in place when the next live
+// A longer value grows the destination in place when the next live
 // string (other than a temporary source, whose bytes are about to be
 // released) leaves room, else relocates it.
 void grow(RtString* dest, RtString* src) {

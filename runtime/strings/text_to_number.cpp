@@ -55,17 +55,13 @@ long double radix_number(const uint8_t* s, int32_t i, int32_t length) {
 constexpr int MAX_DIGITS = 256;
 constexpr int MAX_EXPONENT_DIGITS = 18;
 
-}  // namespace
+// Where the scan of a decimal number stands: before anything, in the integer
+// digits, after the point, just after the exponent letter, in the exponent.
+enum class DecimalPart { start, integer, fraction, mark, exponent };
 
-long double rts_val(RtString* text) {
-    const uint8_t* s = text->data;
-    const int32_t length = text->len;
-    int32_t i = 0;
-    while (i < length && is_blank(s[i])) ++i;
-    if (i >= length) return 0;
-    if (s[i] == '&') return radix_number(s, i + 1, length);
-
-    enum State { START, INTEGER, FRACTION, MARK, EXPONENT } state = START;
+// A decimal number as the scan collects it.
+struct DecimalScan {
+    DecimalPart part = DecimalPart::start;
     bool negative = false;
     bool exponent_negative = false;
     char digits[MAX_DIGITS];
@@ -76,74 +72,118 @@ long double rts_val(RtString* text) {
     bool exponent_given = false;
     int64_t exponent = 0;
     int exponent_length = 0;
+};
 
-    for (; i < length; ++i) {
-        const uint8_t c = s[i];
-        if (is_blank(c)) continue;
-        if (c == '-' || c == '+') {
-            if (state == START) {
-                negative = c == '-';
-                state = INTEGER;
-            } else if (state == MARK) {
-                exponent_negative = c == '-';
-                state = EXPONENT;
-            } else {
-                break;
-            }
-        } else if (c == '.') {
-            if (state != START && state != INTEGER) break;
-            state = FRACTION;
-        } else if (c == 'D' || c == 'E' || c == 'd' || c == 'e') {
-            if (state == MARK || state == EXPONENT) break;
-            state = MARK;
-        } else if (c >= '0' && c <= '9') {
-            if (state == MARK || state == EXPONENT) {
-                state = EXPONENT;
-                exponent_given = true;
-                if (exponent_length == 0 && c == '0') continue;  // leading zeros do not count
-                if (exponent_length == MAX_EXPONENT_DIGITS) break;
-                exponent = exponent * 10 + (c - '0');
-                ++exponent_length;
-                continue;
-            }
-            if (state == START) state = INTEGER;
-            if (count == 0 && integer_digits == 0 && c == '0') {
-                if (state == FRACTION) ++point_zeros;
-                continue;  // not significant
-            }
-            if (state == INTEGER) ++integer_digits;
-            if (state == FRACTION) fraction_significant = true;
-            if (count < MAX_DIGITS) digits[count++] = static_cast<char>(c);
-        } else {
-            break;
-        }
+bool in_exponent(const DecimalScan& d) { return d.part == DecimalPart::mark || d.part == DecimalPart::exponent; }
+
+// A sign: the mantissa's at the start, the exponent's right after its letter.
+bool scan_sign(DecimalScan* d, uint8_t c) {
+    if (d->part == DecimalPart::start) {
+        d->negative = c == '-';
+        d->part = DecimalPart::integer;
+    } else if (d->part == DecimalPart::mark) {
+        d->exponent_negative = c == '-';
+        d->part = DecimalPart::exponent;
+    } else {
+        return false;
     }
-    if (count == 0) return 0;
-    if (exponent_negative) exponent = -exponent;
+    return true;
+}
 
-    if (!exponent_given && !fraction_significant && integer_digits <= 19) {
-        // A whole number: exact as a 64-bit integer when it fits.
-        uint64_t v = 0;
-        for (int k = 0; k < count; ++k) v = v * 10 + static_cast<uint64_t>(digits[k] - '0');
-        uint64_t limit = negative ? (uint64_t{1} << 63) : (uint64_t{1} << 63) - 1;
-        if (integer_digits < 19 || v <= limit) {
-            if (!negative) return static_cast<long double>(v);
-            return v == (uint64_t{1} << 63) ? static_cast<long double>(INT64_MIN)
-                                            : -static_cast<long double>(static_cast<int64_t>(v));
-        }
+// An exponent digit; leading zeros do not count towards its length limit.
+bool scan_exponent_digit(DecimalScan* d, uint8_t c) {
+    d->part = DecimalPart::exponent;
+    d->exponent_given = true;
+    if (d->exponent_length == 0 && c == '0') return true;
+    if (d->exponent_length == MAX_EXPONENT_DIGITS) return false;
+    d->exponent = d->exponent * 10 + (c - '0');
+    ++d->exponent_length;
+    return true;
+}
+
+// A mantissa digit: zeros before the first significant digit are only
+// counted (after the point they lower the exponent), the rest are kept.
+void scan_mantissa_digit(DecimalScan* d, uint8_t c) {
+    if (d->part == DecimalPart::start) d->part = DecimalPart::integer;
+    if (d->count == 0 && d->integer_digits == 0 && c == '0') {
+        if (d->part == DecimalPart::fraction) ++d->point_zeros;
+        return;
     }
+    if (d->part == DecimalPart::integer) ++d->integer_digits;
+    if (d->part == DecimalPart::fraction) d->fraction_significant = true;
+    if (d->count < MAX_DIGITS) d->digits[d->count++] = static_cast<char>(c);
+}
 
-    // d.ddd...E<exponent>, read back as an extended-precision value.
+// One character of a decimal number; false where the number ends before it.
+bool scan_decimal_char(DecimalScan* d, uint8_t c) {
+    if (c == '-' || c == '+') return scan_sign(d, c);
+    if (c == '.') {
+        if (d->part != DecimalPart::start && d->part != DecimalPart::integer) return false;
+        d->part = DecimalPart::fraction;
+        return true;
+    }
+    if (c == 'D' || c == 'E' || c == 'd' || c == 'e') {
+        if (in_exponent(*d)) return false;
+        d->part = DecimalPart::mark;
+        return true;
+    }
+    if (c < '0' || c > '9') return false;
+    if (in_exponent(*d)) return scan_exponent_digit(d, c);
+    scan_mantissa_digit(d, c);
+    return true;
+}
+
+// A whole number without exponent is exact as a 64-bit integer when it fits;
+// false when the number is not one of those.
+bool exact_whole_number(const DecimalScan& d, long double* value) {
+    if (d.exponent_given || d.fraction_significant || d.integer_digits > 19) return false;
+    uint64_t v = 0;
+    for (int k = 0; k < d.count; ++k) v = v * 10 + static_cast<uint64_t>(d.digits[k] - '0');
+    const uint64_t limit = d.negative ? (uint64_t{1} << 63) : (uint64_t{1} << 63) - 1;
+    if (d.integer_digits == 19 && v > limit) return false;
+    if (!d.negative) {
+        *value = static_cast<long double>(v);
+    } else {
+        *value = v == (uint64_t{1} << 63) ? static_cast<long double>(INT64_MIN)
+                                          : -static_cast<long double>(static_cast<int64_t>(v));
+    }
+    return true;
+}
+
+// The number written as d.ddd...E<exponent> and read back as an
+// extended-precision value.
+long double extended_value(const DecimalScan& d) {
     char buffer[MAX_DIGITS + 48];
     int n = 0;
-    if (negative) buffer[n++] = '-';
-    buffer[n++] = digits[0];
-    if (count > 1) {
+    if (d.negative) buffer[n++] = '-';
+    buffer[n++] = d.digits[0];
+    if (d.count > 1) {
         buffer[n++] = '.';
-        for (int k = 1; k < count; ++k) buffer[n++] = digits[k];
+        for (int k = 1; k < d.count; ++k) buffer[n++] = d.digits[k];
     }
-    int64_t decimal_exponent = (integer_digits > 0 ? integer_digits - 1 : -point_zeros - 1) + exponent;
+    const int64_t exponent = d.exponent_negative ? -d.exponent : d.exponent;
+    const int64_t decimal_exponent = (d.integer_digits > 0 ? d.integer_digits - 1 : -d.point_zeros - 1) + exponent;
     n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), "E%lld",
                        static_cast<long long>(decimal_exponent));
     return std::strtold(buffer, nullptr);
+}
+
+}  // namespace
+
+long double rts_val(RtString* text) {
+    const uint8_t* s = text->data;
+    const int32_t length = text->len;
+    int32_t i = 0;
+    while (i < length && is_blank(s[i])) ++i;
+    if (i >= length) return 0;
+    if (s[i] == '&') return radix_number(s, i + 1, length);
+
+    DecimalScan d;
+    for (; i < length; ++i) {
+        if (!is_blank(s[i]) && !scan_decimal_char(&d, s[i])) break;
+    }
+    if (d.count == 0) return 0;
+    long double value = 0;
+    if (exact_whole_number(d, &value)) return value;
+    return extended_value(d);
 }

@@ -1,6 +1,7 @@
 // Colour mapping and the changed-cells writer.
 #include "runtime/terminal/term_render.h"
 #include <cstring>
+#include "runtime/strings/integer_text.h"
 #include "runtime/terminal/term_ascii.h"
 #include "runtime/terminal/term_charset.h"
 
@@ -13,13 +14,8 @@ constexpr uint32_t TERMINAL_COLOURS[16] = {
 };
 
 void append_number(std::string& out, uint32_t n) {
-    char buf[12];
-    int len = 0;
-    do {
-        buf[len++] = char('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    while (len > 0) out += buf[--len];
+    char digits[INTEGER_TEXT_ROOM];
+    out.append(digits, size_t(integer_text_digits(n, digits)));
 }
 
 // SGR parameters of one colour: 30-37/90-97 (foreground) or 40-47/100-107
