@@ -53,6 +53,17 @@ inline bool rt_error_pending() { return rt_control.error_pending.load() != 0; }
 // cleared by rt_sleep, which returns early once it is set.
 extern std::atomic<int32_t> rt_key_wake;
 
+// The hand-over from automatic display to the program's own frames, in
+// two halves. The program thread asks the frame thread for one last
+// automatic frame and waits until the frame thread has composed it and
+// switched automatic display off: true then, false when the shutdown began
+// first (the frame thread composes no more).
+bool rt_auto_display_last_frame();
+// The frame thread, at the end of each composing call: when one last
+// automatic frame was asked for, it was this one, and automatic display
+// goes off.
+void rt_auto_display_last_frame_done();
+
 // Program thread only: mark parked and sleep for ever (the shutdown, run by
 // the frame thread, waits for the mark).
 [[noreturn]] void rt_park_program_thread();

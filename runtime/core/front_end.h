@@ -124,8 +124,9 @@ struct RtFrontEnd {
 // mapping the identity.
 //
 // Frames (runtime/display/frame_taking.h). The front end keeps one
-// FramePresenter and takes frames with frame_take; it draws the rows
-// frame_row_changed names, then calls frame_presented. One thread presents
+// FramePresenter and takes frames with frame_take; it draws the bands of
+// changed rows that frame_changed_bands (frame_bands.h) names, then calls
+// frame_presented. One thread presents
 // at a time: the window's display thread; the page's browser main thread on
 // each animation frame; the terminal's display thread or the composing
 // thread, whichever holds the terminal's screen lock. The taken pixels stay
@@ -135,7 +136,8 @@ struct RtFrontEnd {
 // redrawn at the user's request), it calls frame_presenter_forget, and the
 // next take hands a whole picture to show again (while paused, the one the
 // pause keeps; frame_taking.h says which). frame_waiting asks without
-// taking, for a loop that looks on a tick.
+// taking or releasing, for a loop that looks on a tick and releases the
+// frames it passes over with frame_release_older.
 //
 // The publish listener (frame_taking.h: frame_set_publish_listener), set
 // by the front end from `run` when it wants to hear of each frame instead

@@ -15,7 +15,7 @@ extern std::atomic<int32_t> display_frame_size_width;  // size of the display pa
 extern std::atomic<int32_t> display_frame_size_height;
 
 // Allocation of frame buffers and caches (malloc unless a test replaced it).
-void* composer_alloc(size_t bytes);
+void* ring_alloc(size_t bytes);
 
 // Frees the buffers of consumed slots from oldest_slot on, keeping the four
 // newest slots allocated.

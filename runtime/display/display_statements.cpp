@@ -3,7 +3,6 @@
 #include "runtime/display/display_statements.h"
 
 #include <atomic>
-#include "platform/plat_time.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/front_end.h"
@@ -17,13 +16,9 @@ std::atomic<int32_t> screen_hidden{0};
 
 void rt_display() {
     if (rt_control.auto_display.load() != RT_AUTO_DISPLAY_OFF) {
-        // Let the frame thread compose one last automatic frame.
-        rt_control.auto_display.store(RT_AUTO_DISPLAY_LAST_FRAME);
-        while (rt_control.auto_display.load() != RT_AUTO_DISPLAY_OFF) {
-            // The frame thread composes no more once the shutdown has begun.
-            if (rt_control.stopping.load() != 0) rt_park_program_thread();
-            plat_sleep_ms(1);
-        }
+        // The frame thread composes one last automatic frame; once the
+        // shutdown has begun it composes no more, and the program parks.
+        if (!rt_auto_display_last_frame()) rt_park_program_thread();
     } else {
         compose_frame_between_statements();
     }

@@ -14,16 +14,15 @@ struct FrameSlot {
     int32_t frame_width;
     int32_t frame_height;
     int32_t byte_size;
-    std::atomic<uint8_t> consumed;   // the presenter has moved past it
-    std::atomic<uint8_t> presented;  // the presenter has drawn it
-    uint64_t content_serial;         // composer's own: the palette-page frame the
-                                     // buffer holds (it moves with the buffer), 0 unknown
-    uint64_t serial;                 // the frame's serial: every published frame takes the next
+    std::atomic<uint8_t> consumed;  // the presenter has moved past it
+    uint64_t content_serial;        // composer's own: the palette-page frame the
+                                    // buffer holds (it moves with the buffer), 0 unknown
+    uint64_t serial;                // the frame's serial: every published frame takes the next
     // For each pixel row, the serial of the last frame in which the row
     // changed, up to this one (row_capacity entries, belonging to the slot
     // number, not to the buffer); null when unknown (every row counts as
     // changed).
-    uint64_t* row_serial;
+    uint64_t* row_changed_at;
     int32_t row_capacity;
 };
 

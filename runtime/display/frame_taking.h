@@ -3,7 +3,8 @@
 //
 // - frame_take hands over the newest composed frame that the presenter has
 //   not presented yet, with the rows in which it differs from the frame the
-//   presenter presented last (from the composer's row serials).
+//   presenter presented last (from the serials at which the composer saw
+//   each row change).
 // - Pause: while the program is paused, nothing new is handed over; the
 //   presenter keeps the picture it shows, and the first take after the
 //   pause hands the newest frame with every row changed since. A presenter
@@ -48,23 +49,29 @@ struct FrameView {
     int32_t height = 0;
     uint64_t serial = 0;
     int32_t slot = 0;  // 0: nothing, or the presenter's kept picture (not in the ring)
-    // Rows changed since the presenter's frame (see frame_row_changed).
-    const uint64_t* row_serial = nullptr;
+    // Rows changed since the presenter's frame (see frame_row_changed): the
+    // slot's row_changed_at, null when unknown.
+    const uint64_t* row_changed_at = nullptr;
     uint64_t since = 0;
 };
 
 // The newest frame not yet presented by p, or a view with null pixels.
 FrameView frame_take(FramePresenter& p);
 
-// Whether frame_take would hand p a frame now. It releases the frames
-// before the newest as a take does (keeping the paused picture first), so
-// a presenter that only asks, on a tick, still lets the composer recycle
-// them.
-bool frame_waiting(FramePresenter& p);
+// Releases the frames before the newest for the composer to recycle, as a
+// take does (keeping first the picture the pause holds for p). A presenter
+// that only asks frame_waiting on a tick calls it there, so that frames it
+// never takes do not fill the ring.
+void frame_release_older(FramePresenter& p);
+
+// Whether frame_take would hand p a frame now. It only asks: nothing is
+// released or kept.
+bool frame_waiting(const FramePresenter& p);
 
 // Whether row y of the view differs from the frame the presenter showed
 // when it took the view: every row does when it showed none, or one of
-// another size.
+// another size. Front ends present by bands of these rows
+// (frame_changed_bands, frame_bands.h).
 bool frame_row_changed(const FrameView& view, int32_t y);
 
 // The presenter now shows the view's frame.
@@ -83,3 +90,10 @@ void frame_presenter_forget(FramePresenter& p);
 // to its presenting thread. Null, the default: nobody is told.
 using FramePublishListener = void (*)();
 void frame_set_publish_listener(FramePublishListener listener);
+
+// Test seam: called on the presenting thread with every view a presenter
+// records as shown (frame_presented), so that a test can keep its own
+// record of what was presented. Null, the default, in the shipped
+// executables.
+using FramePresentListener = void (*)(const FrameView& view);
+void frame_set_present_listener(FramePresentListener listener);

@@ -53,7 +53,7 @@ __attribute__((target("ssse3"))) size_t expand_16_colours(const uint8_t* pixels,
     return i;
 }
 
-bool have_shuffle() {
+bool expand_have_shuffle() {
     static const bool supported = __builtin_cpu_supports("ssse3");
     return supported;
 }
@@ -64,7 +64,7 @@ bool have_shuffle() {
 void expand_palette_pixels(const uint8_t* pixels, size_t n, size_t colours, const uint32_t* palette, uint32_t* out) {
     size_t done = 0;
 #ifdef TOL_HAVE_SHUFFLE
-    if (colours <= 16 && have_shuffle()) done = expand_16_colours(pixels, n, palette, out);
+    if (colours <= 16 && expand_have_shuffle()) done = expand_16_colours(pixels, n, palette, out);
 #else
     (void)colours;
 #endif

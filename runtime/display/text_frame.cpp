@@ -27,7 +27,7 @@ struct Glyph {
     bool double_width;    // each glyph byte covers two frame pixels
 };
 
-Glyph glyph_of(int32_t font, int32_t fw, int32_t fh, uint8_t c) {
+Glyph text_frame_glyph_of(int32_t font, int32_t fw, int32_t fh, uint8_t c) {
     if (const BuiltinFont* b = font_builtin(font)) return {b->glyphs + c * b->per_glyph, b->height, b->width >= 16};
     // Other handles are drawn with the built-in design nearest their height.
     const bool wide = fw >= 16;
@@ -42,14 +42,14 @@ struct CellStyle {
     int32_t cursor_first, cursor_last;
 };
 
-void draw_cell(const CellStyle& st, const uint32_t* palette, uint32_t* pixels, int32_t col, int32_t row, uint8_t c,
-               uint8_t a, bool is_cursor) {
+void text_frame_draw_cell(const CellStyle& st, const uint32_t* palette, uint32_t* pixels, int32_t col, int32_t row,
+                          uint8_t c, uint8_t a, bool is_cursor) {
     int32_t fg_index = a & 15;
     const int32_t bg_index = (a >> 4) & 7;
     if ((a & 128) && st.blink_on) fg_index = bg_index;
     const uint32_t fg = palette[fg_index];
     const uint32_t bg = palette[bg_index];
-    const Glyph g = glyph_of(st.font, st.fw, st.fh, c);
+    const Glyph g = text_frame_glyph_of(st.font, st.fw, st.fh, c);
     uint32_t* top = pixels + size_t(row) * st.fh * st.frame_width + size_t(col) * st.fw;
     for (int32_t y = 0; y < st.fh; ++y) {
         uint32_t* out = top + size_t(y) * st.frame_width;
@@ -114,8 +114,8 @@ bool cursor_shape_lines(int32_t s, int32_t e, int32_t fh, int32_t* first, int32_
 int32_t text_frame_changed(const TextFrameInput& in, bool* valid) {
     const size_t bytes = size_t(in.cols) * in.rows * 2;
     if (bytes != cell_copy_size) {
-        auto* copy = static_cast<uint8_t*>(composer_alloc(bytes));
-        auto* now = static_cast<uint8_t*>(composer_alloc(bytes));
+        auto* copy = static_cast<uint8_t*>(ring_alloc(bytes));
+        auto* now = static_cast<uint8_t*>(ring_alloc(bytes));
         if (copy == nullptr || now == nullptr) {
             std::free(copy);
             std::free(now);
@@ -179,7 +179,7 @@ void text_frame_draw(const TextFrameInput& in, bool valid, uint32_t* pixels, boo
             if (valid && same && !((a & 128) && blink_flipped) && !(is_cursor && (blink_flipped || cursor_moved)) &&
                 !(was_cursor && cursor_moved))
                 continue;
-            draw_cell(st, palette, pixels, col, row, c, a, is_cursor);
+            text_frame_draw_cell(st, palette, pixels, col, row, c, a, is_cursor);
             row_drawn[row] = true;
         }
     }

@@ -214,7 +214,6 @@ void rt_input(int32_t count, int32_t newline) {
             rt_control.auto_display.store(RT_AUTO_DISPLAY_OFF);
             return;
         }
-        rt_control.auto_display.store(RT_AUTO_DISPLAY_LAST_FRAME);
-        while (rt_control.auto_display.load() != RT_AUTO_DISPLAY_OFF && !rt_control.stopping.load()) plat_sleep_ms(1);
+        rt_auto_display_last_frame();
     }
 }

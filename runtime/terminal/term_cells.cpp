@@ -1,9 +1,11 @@
 // The cell decoder: glyph tables of the built-in fonts keyed by their lit
 // pixels, and the matching of frame cells against them.
 #include "runtime/terminal/term_cells.h"
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include "runtime/display/frame_bands.h"
 #include "runtime/screen/fonts_palettes.h"
 #include "runtime/terminal/term_charset.h"
 
@@ -173,6 +175,23 @@ TermCell term_decode_cell(const uint32_t* pixels, int32_t stride, int32_t cell_h
     return found_a ? text_cell(ga->second, a, b) : text_cell(gb->second, b, a);
 }
 
+namespace {
+
+// Changed pixel rows are grouped only where they touch: every cell row a
+// band reaches is decoded, so a join over unchanged rows would decode rows
+// for nothing.
+constexpr FrameBandRule TERM_BANDS = {1, FRAME_BANDS_MAX};
+
+void decode_cell_row(TermGrid& grid, const FrameView& view, int32_t r) {
+    const int32_t cell_height = grid.cell_height, width = view.width;
+    for (int32_t c = 0; c < grid.columns; ++c) {
+        const uint32_t* cell = view.pixels + size_t(r) * cell_height * width + size_t(c) * 8;
+        grid.cells[size_t(r) * grid.columns + c] = term_decode_cell(cell, width, cell_height);
+    }
+}
+
+}  // namespace
+
 bool term_decode_frame(TermGrid& grid, const FrameView& view) {
     const int32_t width = view.width, height = view.height;
     const int32_t cell_height = term_cell_height(height);
@@ -187,15 +206,19 @@ bool term_decode_frame(TermGrid& grid, const FrameView& view) {
         grid.cell_height = cell_height;
         grid.cells.assign(size_t(columns) * rows, TermCell{});
     }
-    for (int32_t r = 0; r < rows; ++r) {
-        bool changed = resized;
-        for (int32_t y = r * cell_height; !changed && y < (r + 1) * cell_height; ++y)
-            changed = frame_row_changed(view, y);
-        if (!changed) continue;
-        for (int32_t c = 0; c < columns; ++c) {
-            const uint32_t* cell = view.pixels + size_t(r) * cell_height * width + size_t(c) * 8;
-            grid.cells[size_t(r) * columns + c] = term_decode_cell(cell, width, cell_height);
-        }
+    // The cell rows that a band of changed pixel rows touches are decoded,
+    // each once; a resized grid is decoded whole.
+    FrameBands bands;
+    if (resized)
+        bands.band[bands.count++] = FrameBand{0, height};
+    else
+        bands = frame_changed_bands(view, TERM_BANDS);
+    int32_t next_row = 0;  // the first cell row not decoded yet
+    for (int32_t i = 0; i < bands.count; ++i) {
+        const FrameBand& band = bands.band[i];
+        const int32_t last = std::min((band.first + band.count - 1) / cell_height, rows - 1);
+        for (int32_t r = std::max(band.first / cell_height, next_row); r <= last; ++r) decode_cell_row(grid, view, r);
+        next_row = std::max(next_row, last + 1);
     }
     return resized;
 }

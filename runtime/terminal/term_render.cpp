@@ -87,6 +87,50 @@ void move_cursor(TermScreen& s, int32_t row, int32_t col, std::string& out) {
 // them is not trusted.
 bool width_uncertain(uint32_t ch) { return ch >= 0x2600 && ch < 0x2700; }
 
+// Clears the terminal for a grid of columns x rows written whole: in black
+// (the erase takes the background in force), so that black spaces need not
+// be written, with nothing shown and the cursor's place unknown.
+void clear_for_cells(TermScreen& s, int32_t columns, int32_t rows, std::string& out) {
+    out += s.caps->reset_attributes;
+    s.colours_known = false;
+    set_colours(s, TERM_BLANK_FG, 0x000000, out);
+    out += s.caps->clear;
+    s.shown_top = s.top;
+    s.shown_left = s.left;
+    s.cursor_row = s.cursor_col = -1;
+    s.columns = columns;
+    s.rows = rows;
+    s.shown.assign(size_t(columns) * rows, TermCell{});
+    s.valid = true;
+}
+
+// Whether two cells look alike on the terminal: in 16 colours two cells
+// that map to the same terminal colours do. Equal cells are checked first:
+// at the prompt nearly every cell is the one shown, and the colour mapping
+// is the costly part.
+bool shows_same(const TermScreen& s, const TermCell& a, const TermCell& b) {
+    if (a == b) return true;
+    if (a.ch != b.ch) return false;
+    if (s.depth == TERM_COLOURS_24BIT) return a.bg == b.bg && (a.ch == ' ' || a.fg == b.fg);
+    return term_colour_16(a.bg) == term_colour_16(b.bg) &&
+           (a.ch == ' ' || term_colour_16(a.fg) == term_colour_16(b.fg));
+}
+
+// Writes one cell at row r, column c, and follows where that leaves the cursor.
+void write_cell(TermScreen& s, const TermCell& cell, int32_t r, int32_t c, std::string& out) {
+    move_cursor(s, r, c, out);
+    // A space keeps whatever foreground is in force.
+    set_colours(s, cell.ch == ' ' && s.colours_known ? s.fg : cell.fg, cell.bg, out);
+    if (s.caps->ascii)
+        out += term_cp437_ascii(cell.cp437);
+    else
+        term_append_utf8(out, cell.ch);
+    if (c + 1 >= s.columns || (!s.caps->ascii && width_uncertain(cell.ch)))
+        s.cursor_row = s.cursor_col = -1;  // the last column leaves the cursor in doubt
+    else
+        ++s.cursor_col;
+}
+
 }  // namespace
 
 int32_t term_colour_16(uint32_t rgb) {
@@ -120,32 +164,7 @@ void term_screen_invalidate(TermScreen& screen) {
 void term_render(TermScreen& s, const TermCell* cells, int32_t columns, int32_t rows, std::string& out) {
     const bool full =
         !s.valid || s.columns != columns || s.rows != rows || s.shown_top != s.top || s.shown_left != s.left;
-    if (full) {
-        // Cleared in black (the erase takes the background in force), so
-        // black spaces need not be written.
-        out += s.caps->reset_attributes;
-        s.colours_known = false;
-        set_colours(s, TERM_BLANK_FG, 0x000000, out);
-        out += s.caps->clear;
-        s.shown_top = s.top;
-        s.shown_left = s.left;
-        s.cursor_row = s.cursor_col = -1;
-        s.columns = columns;
-        s.rows = rows;
-        s.shown.assign(size_t(columns) * rows, TermCell{});
-        s.valid = true;
-    }
-    // In 16 colours two cells that map to the same terminal colours look
-    // alike, so the comparison is of what the terminal would show.
-    // Equal cells are checked first: at the prompt nearly every cell is the
-    // one shown, and the colour mapping is the costly part.
-    auto shows_same = [&](const TermCell& a, const TermCell& b) {
-        if (a == b) return true;
-        if (a.ch != b.ch) return false;
-        if (s.depth == TERM_COLOURS_24BIT) return a.bg == b.bg && (a.ch == ' ' || a.fg == b.fg);
-        return term_colour_16(a.bg) == term_colour_16(b.bg) &&
-               (a.ch == ' ' || term_colour_16(a.fg) == term_colour_16(b.fg));
-    };
+    if (full) clear_for_cells(s, columns, rows, out);
     for (int32_t r = 0; r < rows; ++r) {
         // A row the same, byte for byte, as the one shown is skipped whole:
         // at the prompt all rows but the countdown's are.
@@ -155,24 +174,14 @@ void term_render(TermScreen& s, const TermCell* cells, int32_t columns, int32_t 
         for (int32_t c = 0; c < columns; ++c) {
             const size_t i = size_t(r) * columns + c;
             const TermCell& cell = cells[i];
-            if (!full && shows_same(cell, s.shown[i])) continue;
+            if (!full && shows_same(s, cell, s.shown[i])) continue;
             // A black space after a full clear is already there.
-            if (full && cell.ch == ' ' && shows_same(cell, TermCell{})) {
+            if (full && cell.ch == ' ' && shows_same(s, cell, TermCell{})) {
                 s.shown[i] = cell;
                 continue;
             }
-            move_cursor(s, r, c, out);
-            // A space keeps whatever foreground is in force.
-            set_colours(s, cell.ch == ' ' && s.colours_known ? s.fg : cell.fg, cell.bg, out);
-            if (s.caps->ascii)
-                out += term_cp437_ascii(cell.cp437);
-            else
-                term_append_utf8(out, cell.ch);
+            write_cell(s, cell, r, c, out);
             s.shown[i] = cell;
-            if (c + 1 >= columns || (!s.caps->ascii && width_uncertain(cell.ch)))
-                s.cursor_row = s.cursor_col = -1;  // the last column leaves the cursor in doubt
-            else
-                ++s.cursor_col;
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/plat_msgbox.h"
 #include "platform/plat_process.h"
 #include "runtime/core/control.h"
+#include "runtime/display/frame_bands.h"
 #include "runtime/display/frame_taking.h"
 #include "runtime/input/keyboard.h"
 #include "runtime/web/web_key_queue.h"
@@ -34,6 +35,8 @@ std::atomic<int32_t> dialog_answer{PLAT_MB_FAILED};
 // The frame the page draws: the browser's main thread is the presenter.
 FramePresenter presenter;
 FrameView view;
+constexpr FrameBandRule PAGE_BANDS = {1, FRAME_BANDS_MAX};
+FrameBands bands;
 
 void deliver(const WebKeyEvent& key) {
     if (key.kind == WEB_KEY_HOOK) {
@@ -101,7 +104,7 @@ EMSCRIPTEN_KEEPALIVE int web_dom_key(const char* key, const char* code, int modi
 
 // The newest composed frame when the page has not drawn it yet (none while
 // the game is paused: the page keeps what it shows): 1 when there is one,
-// whose pixels, size and changed rows the functions below give until the
+// whose pixels, size and bands of changed rows the functions below give until the
 // page calls web_frame_done; 0 when there is nothing new.
 EMSCRIPTEN_KEEPALIVE int web_frame_take() {
     view = frame_take(presenter);
@@ -111,7 +114,15 @@ EMSCRIPTEN_KEEPALIVE int web_frame_take() {
 EMSCRIPTEN_KEEPALIVE const uint32_t* web_frame_pixels() { return view.pixels; }
 EMSCRIPTEN_KEEPALIVE int web_frame_width() { return view.width; }
 EMSCRIPTEN_KEEPALIVE int web_frame_height() { return view.height; }
-EMSCRIPTEN_KEEPALIVE int web_frame_row_changed(int y) { return frame_row_changed(view, y) ? 1 : 0; }
+// The bands of rows changed since the frame the page shows, asked once a
+// frame: the address of a FrameBands record (int32 words: the count, then
+// the first row and row count of each band), valid until the next call.
+// Rows are grouped only where they touch, so the page converts no row that
+// did not change.
+EMSCRIPTEN_KEEPALIVE const FrameBands* web_frame_bands() {
+    bands = frame_changed_bands(view, PAGE_BANDS);
+    return &bands;
+}
 EMSCRIPTEN_KEEPALIVE void web_frame_done() { frame_presented(presenter, view); }
 
 // The button the player chose in the open dialog (PlatMsgBoxResult).

@@ -14,6 +14,7 @@
 #include "platform/x11/plat_glx.h"
 #include "platform/x11/plat_window.h"
 #include "platform/x11/plat_x11_rows.h"
+#include "runtime/display/frame_bands.h"
 #include "runtime/display/frame_taking.h"
 #include "runtime/input/mouse.h"
 #include "runtime/window/window.h"
@@ -30,39 +31,10 @@ FramePresenter presenter;
 bool rows_shown = false;
 int32_t rows_shown_window[2] = {0, 0};
 
-// Rows top to bottom - 1 of a frame.
-struct RowBand {
-    int32_t top;
-    int32_t bottom;
-};
-
-// Bands closer than this many rows are sent as one.
-constexpr int32_t BAND_JOIN_ROWS = 16;
-// At most this many bands; more are sent as one from the first to the last.
-constexpr int32_t MAX_BANDS = 8;
-
-// The bands of rows in which the view differs from the picture shown, top
-// first (at most MAX_BANDS); 0 when nothing differs.
-int32_t changed_bands(const FrameView& view, RowBand* bands) {
-    int32_t count = 0;
-    bool overflow = false;
-    for (int32_t row = 0; row < view.height; ++row) {
-        if (!frame_row_changed(view, row)) continue;
-        if (count > 0 && row - bands[count - 1].bottom < BAND_JOIN_ROWS) {
-            bands[count - 1].bottom = row + 1;
-        } else if (count < MAX_BANDS) {
-            bands[count++] = RowBand{row, row + 1};
-        } else {
-            bands[count - 1].bottom = row + 1;
-            overflow = true;
-        }
-    }
-    if (overflow) {
-        bands[0].bottom = bands[count - 1].bottom;
-        count = 1;
-    }
-    return count;
-}
+// How the changed rows are sent: bands closer than 16 rows are sent as one
+// (a request each costs more than a few rows of pixels), and more than 8
+// bands as one from the first to the last.
+constexpr FrameBandRule WINDOW_BANDS = {16, 8};
 
 // A window manager may refuse the size we ask for. After this many display
 // calls (about a second of redisplays) without the window reaching the frame
@@ -355,21 +327,20 @@ bool present_changed_rows(const FrameView& view) {
     if (!rows_presentable() || view.since == 0) return false;
     const bool put_rows = plat_put_rows_available();
     if (!put_rows && !plat_copy_sub_buffer_available()) return false;
-    RowBand bands[MAX_BANDS];
-    const int32_t count = changed_bands(view, bands);
+    const FrameBands bands = frame_changed_bands(view, WINDOW_BANDS);
     set_mouse_mapping(0, 0, 1.0f, 1.0f, view.width, view.height);
-    if (count == 0) return true;
+    if (bands.count == 0) return true;
+    const FrameBand* const end = bands.band + bands.count;
     if (put_rows) {
         // Straight into the window: the back buffer keeps older rows, which
         // no later presentation shows, as each one draws the whole frame.
-        for (int32_t i = 0; i < count; ++i)
-            plat_put_rows(view.pixels, view.width, bands[i].top, bands[i].bottom - bands[i].top);
+        for (const FrameBand* b = bands.band; b != end; ++b) plat_put_rows(view.pixels, view.width, b->first, b->count);
     } else {
         reset_state_for_pass();
         set_pixel_copy_projection();
-        for (int32_t i = 0; i < count; ++i) draw_frame_rows(view, bands[i].top, bands[i].bottom);
-        for (int32_t i = 0; i < count; ++i)
-            plat_copy_sub_buffer(0, wh - bands[i].bottom, view.width, bands[i].bottom - bands[i].top);
+        for (const FrameBand* b = bands.band; b != end; ++b) draw_frame_rows(view, b->first, b->first + b->count);
+        for (const FrameBand* b = bands.band; b != end; ++b)
+            plat_copy_sub_buffer(0, wh - (b->first + b->count), view.width, b->count);
     }
     ws.swaps.fetch_add(1, std::memory_order_relaxed);
     ws.partial_presents.fetch_add(1, std::memory_order_relaxed);
@@ -388,6 +359,9 @@ FrameView tick_view;
 WindowTickFrame presentation_tick_frame() {
     const WindowState& ws = rt_window;
     tick_view = FrameView{};
+    // Frames the tick passes over are released all the same, so that they
+    // do not fill the ring while nothing takes them.
+    frame_release_older(presenter);
     if (!frame_waiting(presenter)) return WINDOW_TICK_NO_FRAME;
     if (!rows_presentable() || !plat_put_rows_available()) return WINDOW_TICK_FRAME_DRAW;
     const FrameView view = frame_take(presenter);

@@ -9,6 +9,7 @@
 #include "runtime/core/control.h"
 #include "runtime/display/frame_taking.h"
 #include "runtime/screen/pages.h"
+#include "tests/support/presented_frames.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ protected:
         screen_setup(12);
     }
     void TearDown() override { rt_control.paused.store(0); }
+    PresentedFrames presented;
     FramePresenter presenter;
 };
 
@@ -87,7 +89,36 @@ TEST_F(FrameTaking, NothingIsHandedTwiceAndNothingBeforeTheFirstFrame) {
     EXPECT_EQ(changed_rows(first).size(), 480u) << "a presenter that showed nothing gets every row";
     frame_presented(presenter, first);
     EXPECT_EQ(frame_take(presenter).pixels, nullptr);
-    EXPECT_EQ(display_frame_ring.slots[first.slot].presented.load(), 1);
+    EXPECT_TRUE(presented_frame_in_slot(first.slot));
+}
+
+// A presenter that looks on a tick asks whether a frame waits, which
+// releases nothing, and releases the frames it passes over on its own: the
+// newest stays for it to take, and a frame is waiting until it presents it.
+TEST_F(FrameTaking, AskingReleasesNothingAndReleasingKeepsTheNewest) {
+    EXPECT_FALSE(frame_waiting(presenter)) << "before the first frame";
+    for (int n = 0; n < 3; ++n) {
+        paint_rows(0, 480, uint8_t(1 + n));
+        ASSERT_TRUE(compose_publishes());
+    }
+    const int32_t oldest = display_frame_ring.oldest_slot.load();
+    const int32_t newest = newest_slot();
+    ASSERT_NE(oldest, newest);
+    EXPECT_TRUE(frame_waiting(presenter));
+    for (int32_t s = oldest; s != newest; s = frame_ring_next(s))
+        EXPECT_EQ(display_frame_ring.slots[s].consumed.load(), 0) << "asking released slot " << s;
+
+    frame_release_older(presenter);
+    for (int32_t s = oldest; s != newest; s = frame_ring_next(s))
+        EXPECT_EQ(display_frame_ring.slots[s].consumed.load(), 1) << "slot " << s << " was not released";
+    EXPECT_EQ(display_frame_ring.slots[newest].consumed.load(), 0) << "the newest frame was released untaken";
+    EXPECT_TRUE(frame_waiting(presenter)) << "releasing took the newest frame away";
+
+    const FrameView view = frame_take(presenter);
+    ASSERT_EQ(view.slot, newest);
+    EXPECT_TRUE(frame_waiting(presenter)) << "taken but not presented yet";
+    frame_presented(presenter, view);
+    EXPECT_FALSE(frame_waiting(presenter));
 }
 
 TEST_F(FrameTaking, TheRowsChangedSinceThePresentedFrameAreNamedOverSkippedFrames) {

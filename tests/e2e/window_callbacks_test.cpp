@@ -27,6 +27,7 @@
 #include "runtime/screen/fonts_palettes.h"
 #include "runtime/screen/pages.h"
 #include "runtime/strings/rt_string.h"
+#include "tests/support/presented_frames.h"
 #include "tests/support/run_command.h"
 #include "tests/support/runtime_harness.h"
 
@@ -44,6 +45,8 @@ protected:
         rt_control.auto_display.store(0);
         rt_set_front_end(&rt_window_front_end);
     }
+
+    PresentedFrames presented;
 
     // The page pixel the mouse queue reports for a pointer at window pixel
     // (x, y), through the mapping the last presentation recorded.
@@ -158,7 +161,7 @@ TEST_F(WindowCallbacks, FirstFrameSnapsTheWindowAndDrawsAtItsSize) {
     EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), 640);
     EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), 480);
     EXPECT_EQ(page_point(5000, 5000), std::make_pair(639, 479)) << "clamped to the frame";
-    EXPECT_EQ(display_frame_ring.slots[display_frame_ring.newest_slot.load()].presented.load(), 1);
+    EXPECT_TRUE(presented_frame_in_slot(display_frame_ring.newest_slot.load()));
 }
 
 TEST_F(WindowCallbacks, OnlyNewFramesAreDrawn) {

@@ -1,6 +1,7 @@
 // The terminal's cell decoder (frames back to characters over both built-in
 // fonts, pictures), its colours and its changed-cells writer.
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +141,23 @@ FrameView whole_view(const std::vector<uint32_t>& frame, int32_t width, int32_t 
     return view;
 }
 
+// The serial at which each of `height` pixel rows last changed: frame 2
+// for the rows listed, frame 1 for the others.
+std::vector<uint64_t> rows_changed_since_1(int32_t height, std::initializer_list<int32_t> changed) {
+    std::vector<uint64_t> rows(size_t(height), 1);
+    for (int32_t y : changed) rows[size_t(y)] = 2;
+    return rows;
+}
+
+// A view of frame 2 to a presenter that shows frame 1, its rows' change
+// serials `rows` (one for each pixel row).
+FrameView changed_view(const std::vector<uint32_t>& frame, int32_t width, const std::vector<uint64_t>& rows) {
+    FrameView view = whole_view(frame, width, int32_t(rows.size()));
+    view.row_changed_at = rows.data();
+    view.since = 1;
+    return view;
+}
+
 TEST_F(TermCells, AFrameDecodesIntoItsGridAndOnlyChangedRowsAreDecodedAgain) {
     TermGrid grid;
     std::vector<uint32_t> frame = draw_frame({"Hello", "world"}, 5, 16);
@@ -148,16 +166,12 @@ TEST_F(TermCells, AFrameDecodesIntoItsGridAndOnlyChangedRowsAreDecodedAgain) {
     EXPECT_EQ(grid.rows, 2);
     EXPECT_EQ(row_text(grid, 0), "Hello");
     EXPECT_EQ(row_text(grid, 1), "world");
-    // Both rows differ, but the row serials name only the second pixel row
+    // Both rows differ, but the rows' change serials name only the second pixel row
     // of the first text row as changed since frame 1: the second text row
     // keeps its cells.
     frame = draw_frame({"Hellx", "wxrld"}, 5, 16);
-    std::vector<uint64_t> rows(32, 1);
-    rows[1] = 2;
-    FrameView view = whole_view(frame, 40, 32);
-    view.row_serial = rows.data();
-    view.since = 1;
-    EXPECT_FALSE(term_decode_frame(grid, view));
+    std::vector<uint64_t> rows = rows_changed_since_1(32, {1});
+    EXPECT_FALSE(term_decode_frame(grid, changed_view(frame, 40, rows)));
     EXPECT_EQ(row_text(grid, 0), "Hellx");
     EXPECT_EQ(row_text(grid, 1), "world");
     // A frame of another size starts the grid afresh.
@@ -165,6 +179,21 @@ TEST_F(TermCells, AFrameDecodesIntoItsGridAndOnlyChangedRowsAreDecodedAgain) {
     EXPECT_TRUE(term_decode_frame(grid, whole_view(frame, 16, 8)));
     EXPECT_EQ(grid.cell_height, 8);
     EXPECT_EQ(row_text(grid, 0), "ab");
+}
+
+// Changed pixel rows in the first and last text rows, each in two runs
+// apart, decode those text rows (each once) and leave the text row between
+// them as it was.
+TEST_F(TermCells, TextRowsBetweenChangedRowsKeepTheirCells) {
+    TermGrid grid;
+    std::vector<uint32_t> frame = draw_frame({"one", "two", "six"}, 3, 16);
+    ASSERT_TRUE(term_decode_frame(grid, whole_view(frame, 24, 48)));
+    frame = draw_frame({"ONE", "TWO", "SIX"}, 3, 16);
+    std::vector<uint64_t> rows = rows_changed_since_1(48, {2, 9, 35, 47});
+    EXPECT_FALSE(term_decode_frame(grid, changed_view(frame, 24, rows)));
+    EXPECT_EQ(row_text(grid, 0), "ONE");
+    EXPECT_EQ(row_text(grid, 1), "two");
+    EXPECT_EQ(row_text(grid, 2), "SIX");
 }
 
 TEST(TermColours, TheSixteenConsoleColoursMapToTheTerminalsSixteen) {

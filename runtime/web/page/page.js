@@ -57,12 +57,16 @@
     const at = Module._web_frame_pixels() >> 2;
     const from = Module.HEAPU32.subarray(at, at + w * h);
     const to = new Uint32Array(image.data.buffer);
+    // The changed rows as bands, asked once: the count, then each band's
+    // first row and row count.
+    const bands = Module._web_frame_bands() >> 2;
+    const count = Module.HEAPU32[bands];
     let first = h, last = -1;
-    for (let y = 0; y < h; y++) {
-      if (Module._web_frame_row_changed(y) === 0) continue;
-      if (first > y) first = y;
-      last = y;
-      for (let i = y * w, end = i + w; i < end; i++) {
+    for (let b = 0; b < count; b++) {
+      const top = Module.HEAPU32[bands + 1 + 2 * b], rows = Module.HEAPU32[bands + 2 + 2 * b];
+      if (first > top) first = top;
+      last = top + rows - 1;
+      for (let i = top * w, end = (top + rows) * w; i < end; i++) {
         const p = from[i];
         to[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
       }
