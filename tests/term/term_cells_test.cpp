@@ -33,7 +33,7 @@ TEST_F(TermCells, EveryCharacterOfBothFontsReadsBackAsTheSamePicture) {
     for (int32_t height : {16, 14, 8}) {
         for (int32_t c = 0; c < 256; ++c) {
             const std::vector<uint32_t> px = draw_glyph(uint8_t(c), height, FG, BG);
-            const TermCell cell = term_decode_cell(px.data(), 8, height);
+            const TermCell cell = term_cells_decode_cell(px.data(), 8, height);
             ASSERT_FALSE(cell.picture) << "height " << height << " char " << c;
             EXPECT_EQ(cell.ch, term_cp437_to_unicode(cell.cp437));
             // Drawn again, the reading gives exactly the pixels it came from
@@ -48,7 +48,7 @@ TEST_F(TermCells, PrintableCharactersAndBoxDrawingReadBackExactlyWithTheirColour
     for (int32_t height : {16, 8}) {
         for (int32_t c : {int32_t('A'), int32_t('z'), int32_t('0'), int32_t('>'), int32_t('*'), int32_t('-'), int32_t('+'), int32_t('.'), 0xC9, 0xCD, 0xBA, 0x82}) {
             const std::vector<uint32_t> px = draw_glyph(uint8_t(c), height, FG, BG);
-            const TermCell cell = term_decode_cell(px.data(), 8, height);
+            const TermCell cell = term_cells_decode_cell(px.data(), 8, height);
             EXPECT_EQ(cell.cp437, c) << "height " << height;
             EXPECT_EQ(cell.fg, FG & 0xFFFFFF);
             EXPECT_EQ(cell.bg, BG & 0xFFFFFF);
@@ -58,7 +58,7 @@ TEST_F(TermCells, PrintableCharactersAndBoxDrawingReadBackExactlyWithTheirColour
 
 TEST_F(TermCells, AOneColourCellIsASpaceInThatBackground) {
     std::vector<uint32_t> px(8 * 16, 0xFF00AA00);
-    const TermCell cell = term_decode_cell(px.data(), 8, 16);
+    const TermCell cell = term_cells_decode_cell(px.data(), 8, 16);
     EXPECT_EQ(cell.ch, uint32_t(' '));
     EXPECT_EQ(cell.bg, 0x00AA00u);
     EXPECT_FALSE(cell.picture);
@@ -73,13 +73,13 @@ TEST_F(TermCells, OnePixelOfAnotherColourAnywhereInTheCellMakesItNoSpace) {
         for (int32_t row = 0; row < 16; ++row)
             for (int32_t col = 0; col < 8; ++col) px[size_t(row) * STRIDE + col] = BG;
         px[size_t(y) * STRIDE + x] = FG;
-        const TermCell cell = term_decode_cell(px.data(), STRIDE, 16);
+        const TermCell cell = term_cells_decode_cell(px.data(), STRIDE, 16);
         EXPECT_NE(cell.ch, uint32_t(' ')) << "pixel " << y << "," << x;
     }
     // Pixels that differ only in their unused top byte are one colour.
     std::vector<uint32_t> px(8 * 16, BG);
     px[77] = BG & 0x00FFFFFF;
-    const TermCell cell = term_decode_cell(px.data(), 8, 16);
+    const TermCell cell = term_cells_decode_cell(px.data(), 8, 16);
     EXPECT_EQ(cell.ch, uint32_t(' '));
     EXPECT_EQ(cell.bg, BG & 0xFFFFFFu);
 }
@@ -90,7 +90,7 @@ TEST_F(TermCells, PicturesAreHalfBlocksInTheirHalvesCommonestColours) {
     for (int32_t y = 8; y < 16; ++y)
         for (int32_t x = 0; x < 8; ++x) px[size_t(y) * 8 + x] = 0xFF0000FF;
     px[3] = 0xFF00FF00;
-    TermCell cell = term_decode_cell(px.data(), 8, 16);
+    TermCell cell = term_cells_decode_cell(px.data(), 8, 16);
     EXPECT_TRUE(cell.picture);
     EXPECT_EQ(cell.ch, TERM_PICTURE_CHAR);
     EXPECT_EQ(cell.fg, 0xFF0000u);
@@ -99,7 +99,7 @@ TEST_F(TermCells, PicturesAreHalfBlocksInTheirHalvesCommonestColours) {
     std::vector<uint32_t> odd(8 * 16, 0xFF000000);
     odd[0] = odd[17] = odd[34] = odd[127] = 0xFFFFFFFF;
     odd[60] = 0xFFFFFFFF;
-    cell = term_decode_cell(odd.data(), 8, 16);
+    cell = term_cells_decode_cell(odd.data(), 8, 16);
     EXPECT_TRUE(cell.picture);
     // A glyph's shape in which one lit pixel has a third colour: the other
     // two colours alone still draw the glyph's background exactly.
@@ -107,7 +107,7 @@ TEST_F(TermCells, PicturesAreHalfBlocksInTheirHalvesCommonestColours) {
     size_t lit = 0;
     while (marked[lit] != FG) ++lit;
     marked[lit] = 0xFF00FF00;
-    cell = term_decode_cell(marked.data(), 8, 16);
+    cell = term_cells_decode_cell(marked.data(), 8, 16);
     EXPECT_TRUE(cell.picture);
 }
 
@@ -143,7 +143,7 @@ FrameView whole_view(const std::vector<uint32_t>& frame, int32_t width, int32_t 
 TEST_F(TermCells, AFrameDecodesIntoItsGridAndOnlyChangedRowsAreDecodedAgain) {
     TermGrid grid;
     std::vector<uint32_t> frame = draw_frame({"Hello", "world"}, 5, 16);
-    EXPECT_TRUE(term_decode_frame(grid, whole_view(frame, 40, 32)));
+    EXPECT_TRUE(term_cells_decode_frame(grid, whole_view(frame, 40, 32)));
     EXPECT_EQ(grid.columns, 5);
     EXPECT_EQ(grid.rows, 2);
     EXPECT_EQ(row_text(grid, 0), "Hello");
@@ -157,12 +157,12 @@ TEST_F(TermCells, AFrameDecodesIntoItsGridAndOnlyChangedRowsAreDecodedAgain) {
     FrameView view = whole_view(frame, 40, 32);
     view.row_serial = rows.data();
     view.since = 1;
-    EXPECT_FALSE(term_decode_frame(grid, view));
+    EXPECT_FALSE(term_cells_decode_frame(grid, view));
     EXPECT_EQ(row_text(grid, 0), "Hellx");
     EXPECT_EQ(row_text(grid, 1), "world");
     // A frame of another size starts the grid afresh.
     frame = draw_frame({"ab"}, 2, 8);
-    EXPECT_TRUE(term_decode_frame(grid, whole_view(frame, 16, 8)));
+    EXPECT_TRUE(term_cells_decode_frame(grid, whole_view(frame, 16, 8)));
     EXPECT_EQ(grid.cell_height, 8);
     EXPECT_EQ(row_text(grid, 0), "ab");
 }
