@@ -56,7 +56,7 @@ void ring_entry_locked(int32_t code, bool insert_was_held) {
             key_ring_put(static_cast<uint8_t>(character), 0);
             return;
         }
-        scan_code_append_locked(static_cast<uint8_t>(row.scan));
+        key_scan_append_locked(static_cast<uint8_t>(row.scan));
         ring_put_value(row.value[current_mode_locked()], row.scan);
         return;
     }
@@ -65,7 +65,7 @@ void ring_entry_locked(int32_t code, bool insert_was_held) {
         key_ring_put(0, static_cast<uint8_t>(code >> 8));
         return;
     }
-    scan_code_append_locked(static_cast<uint8_t>(row.scan));
+    key_scan_append_locked(static_cast<uint8_t>(row.scan));
     if (code == KEY_INSERT && !insert_was_held && !shift_held_locked() && !ctrl_held_locked() && !alt_held_locked()) {
         if (held_contains_locked(KEY_INSERT_MODE))
             held_remove_locked(KEY_INSERT_MODE);
@@ -111,7 +111,7 @@ void key_press_locked(int32_t code) {
     }
     uint8_t make = modifier_make_code(code);
     if (make == 0) return;
-    scan_code_append_locked(make);
+    key_scan_append_locked(make);
     if (code == KEY_SCROLL_LOCK && !scroll_was_held) {
         if (held_contains_locked(KEY_SCROLL_LOCK_STATE))
             held_remove_locked(KEY_SCROLL_LOCK_STATE);
@@ -138,12 +138,12 @@ void rt_key_release(int32_t code) {
     held_remove_locked(code);
     key_queue_push_locked(-code);
     if (const KeyCodeRow* row = key_code_row_of(code); row && row->value[KEY_MODE_PLAIN] != 0) {
-        scan_code_append_locked(static_cast<uint8_t>(row->scan + 128));
+        key_scan_append_locked(static_cast<uint8_t>(row->scan + 128));
         if (code == KEY_INSERT) shift_flags_update_locked();
         return;
     }
     if (uint8_t make = modifier_make_code(code)) {
-        scan_code_append_locked(static_cast<uint8_t>(make + 128));
+        key_scan_append_locked(static_cast<uint8_t>(make + 128));
         shift_flags_update_locked();
     }
 }
@@ -166,12 +166,6 @@ void rt_held_remove(int32_t code) {
 void rt_update_shift_flags() {
     std::lock_guard<std::mutex> lock(input_key_state_mutex);
     shift_flags_update_locked();
-}
-
-int32_t key_hit_queue_pop() {
-    std::lock_guard<std::mutex> lock(input_key_state_mutex);
-    int32_t code = 0;
-    return key_queue_pop_locked(&code) ? code : 0;
 }
 
 int32_t rt_window_hook(int32_t kind, int32_t a, int32_t b) {

@@ -24,7 +24,7 @@ RtString* rt_inkey() {
     return s;
 }
 
-int32_t rt_keyhit() { return key_hit_queue_pop(); }
+int32_t rt_keyhit() { return key_queue_pop(); }
 
 int32_t rt_keydown(int32_t code) {
     if (code <= 0) {

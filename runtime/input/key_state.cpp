@@ -69,14 +69,15 @@ void key_queue_push_locked(int32_t code) {
     input_key_hit_queue.write = next;
 }
 
-bool key_queue_pop_locked(int32_t* code) {
-    if (input_key_hit_queue.read == input_key_hit_queue.write) return false;
-    *code = input_key_hit_queue.codes[input_key_hit_queue.read];
+int32_t key_queue_pop() {
+    std::lock_guard<std::mutex> lock(input_key_state_mutex);
+    if (input_key_hit_queue.read == input_key_hit_queue.write) return 0;
+    const int32_t code = input_key_hit_queue.codes[input_key_hit_queue.read];
     input_key_hit_queue.read = (input_key_hit_queue.read + 1) & KEY_HIT_QUEUE_MASK;
-    return true;
+    return code;
 }
 
-void scan_code_append_locked(uint8_t byte) {
+void key_scan_append_locked(uint8_t byte) {
     ScanCodeBuffer& b = scan_code_buffer;
     if (b.last == byte) return;  // auto-repeat of the same make code
     b.last = byte;
@@ -88,7 +89,7 @@ void scan_code_append_locked(uint8_t byte) {
     b.count++;
 }
 
-int32_t scan_code_read() {
+int32_t key_scan_read() {
     std::lock_guard<std::mutex> lock(input_key_state_mutex);
     ScanCodeBuffer& b = scan_code_buffer;
     if (b.count == 0) return -1;

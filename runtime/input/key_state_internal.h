@@ -52,10 +52,12 @@ void held_add_locked(int32_t code);
 void held_remove_locked(int32_t code);
 // Append a code; when full, the oldest code is dropped first.
 void key_queue_push_locked(int32_t code);
-// Take the oldest code; false when empty.
-bool key_queue_pop_locked(int32_t* code);
-void scan_code_append_locked(uint8_t byte);
+void key_scan_append_locked(uint8_t byte);
 void shift_flags_update_locked();
+
+// The KeyHitQueue's read side (rt_keyhit), taking the lock itself: the
+// oldest code, 0 when the queue is empty.
+int32_t key_queue_pop();
 
 // KeyRing producer side: false (and nothing stored) when the ring is full.
 bool key_ring_put(uint8_t character, uint8_t scan);
@@ -65,7 +67,7 @@ bool key_ring_take(uint8_t* character, uint8_t* scan);
 void key_ring_reset();
 
 // The port-0x60 read of the ScanCodeBuffer: the oldest byte, or -1 when empty.
-int32_t scan_code_read();
+int32_t key_scan_read();
 
 // Everything back to its state before start-up seeding: empty queue, held
 // list, scan-code buffer and ring, shift flags 0. For tests.

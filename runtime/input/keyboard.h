@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include "platform/plat_key_codes.h"
+#include "platform/plat_keys.h"
 #include "runtime/core/control.h"
 
 // Every front end's event hook, a window or not: the HOOK_* kinds of
@@ -25,7 +26,13 @@ void rt_update_shift_flags();
 void rt_poll_lock_keys();
 void rt_keyboard_init();
 
-// key_wake (set at the end of every key press) lives beside RuntimeControl.
+// The key state of a front end that cannot read the keyboard's own (a
+// terminal, a page): read, with every lock off and no key held, so start-up
+// seeds no held key and no lock.
+inline PlatKeyState rt_key_state_unknown(PlatKeyParts) {
+    PlatKeyState state{};
+    state.valid = true;
+    return state;
+}
 
-// KeyHitQueue read side (rt_keyhit): returns 0 when empty.
-int32_t key_hit_queue_pop();
+// key_wake (set at the end of every key press) lives beside RuntimeControl.

@@ -120,13 +120,13 @@ TermCell text_cell(uint8_t ch, uint32_t fg, uint32_t bg) {
 
 }  // namespace
 
-int32_t term_cell_height(int32_t frame_height) {
+int32_t term_cells_height(int32_t frame_height) {
     if (frame_height % 16 == 0) return 16;
     if (frame_height % 14 == 0) return 14;
     return 8;
 }
 
-TermCell term_decode_cell(const uint32_t* pixels, int32_t stride, int32_t cell_height) {
+TermCell term_cells_decode_cell(const uint32_t* pixels, int32_t stride, int32_t cell_height) {
     const uint32_t a = pixels[0] & 0xFFFFFF;
     if (one_colour(pixels, stride, cell_height, a)) return text_cell(' ', TERM_BLANK_FG, a);
 
@@ -186,15 +186,15 @@ void decode_cell_row(TermGrid& grid, const FrameView& view, int32_t r) {
     const int32_t cell_height = grid.cell_height, width = view.width;
     for (int32_t c = 0; c < grid.columns; ++c) {
         const uint32_t* cell = view.pixels + size_t(r) * cell_height * width + size_t(c) * 8;
-        grid.cells[size_t(r) * grid.columns + c] = term_decode_cell(cell, width, cell_height);
+        grid.cells[size_t(r) * grid.columns + c] = term_cells_decode_cell(cell, width, cell_height);
     }
 }
 
 }  // namespace
 
-bool term_decode_frame(TermGrid& grid, const FrameView& view) {
+bool term_cells_decode_frame(TermGrid& grid, const FrameView& view) {
     const int32_t width = view.width, height = view.height;
-    const int32_t cell_height = term_cell_height(height);
+    const int32_t cell_height = term_cells_height(height);
     const int32_t columns = width / 8, rows = height / cell_height;
     const bool resized = columns != grid.columns || rows != grid.rows || width != grid.width || height != grid.height ||
                          cell_height != grid.cell_height;

@@ -35,14 +35,14 @@ struct TermGrid {
 
 // The glyph height of a frame's cells: 16 for heights divisible by 16 (the
 // 8x16 font), else 14 when divisible by 14, else 8 (the 8x8 font).
-int32_t term_cell_height(int32_t frame_height);
+int32_t term_cells_height(int32_t frame_height);
 
 // Decode one cell of 8 x cell_height pixels (0xAARRGGBB, alpha ignored),
 // `stride` pixels from one row to the next.
-TermCell term_decode_cell(const uint32_t* pixels, int32_t stride, int32_t cell_height);
+TermCell term_cells_decode_cell(const uint32_t* pixels, int32_t stride, int32_t cell_height);
 
 // Decode a frame into the grid. A grid of the frame's size decodes only the
 // rows of cells that contain a row of pixels the view names as changed.
 // Returns true when the grid's size changed (the terminal then needs every
 // cell again).
-bool term_decode_frame(TermGrid& grid, const FrameView& view);
+bool term_cells_decode_frame(TermGrid& grid, const FrameView& view);

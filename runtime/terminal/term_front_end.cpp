@@ -45,6 +45,9 @@ namespace {
 // yet, the display thread is woken and shows the newest frame.
 constexpr int64_t SIZE_POLL_MS = 500;
 constexpr int32_t DIALOG_POLL_MS = 10;
+// Once the terminal has gone, the loop only asks for the exit, this often,
+// until the exit ends it.
+constexpr int32_t GONE_POLL_MS = 16;
 
 std::thread::id display_thread;
 // The terminal's capabilities, read from terminfo before start-up.
@@ -114,14 +117,6 @@ const char* term_open() {
     return nullptr;
 }
 
-PlatKeyState term_key_state(PlatKeyParts) {
-    // A terminal tells nothing of the lock keys or of modifiers held alone:
-    // the locks read as off, nothing held.
-    PlatKeyState s{};
-    s.valid = true;
-    return s;
-}
-
 // Close an open box with an answer; with `ending`, the answer that ends the
 // program (No, or OK in a box that has only OK).
 void close_dialog(PlatMsgBoxResult answer, bool ending = false) {
@@ -165,7 +160,7 @@ void handle_keys(Loop& loop, const std::vector<TermKey>& keys) {
         if (key.code == KEY_BREAK) {
             // Break ends the game at once, an open box too: it is answered
             // as the answer that ends the program.
-            term_deliver_key(key);
+            term_keys_deliver(key);
             close_dialog(PLAT_MB_FAILED, true);
             loop.redraw = true;
             continue;
@@ -183,7 +178,7 @@ void handle_keys(Loop& loop, const std::vector<TermKey>& keys) {
                 continue;
             }
         }
-        term_deliver_key(key);
+        term_keys_deliver(key);
     }
 }
 
@@ -199,7 +194,7 @@ void check_size(Loop& loop) {
         const std::string restore = term_restore_bytes(caps, rows);
         plat_term_set_restore(restore.data(), restore.size());
     }
-    loop.too_small = term_too_small(columns, rows, loop.grid.columns, loop.grid.rows);
+    loop.too_small = term_size_too_small(columns, rows, loop.grid.columns, loop.grid.rows);
 }
 
 // The grid's cells, with an open message box drawn over them.
@@ -224,7 +219,7 @@ const std::vector<TermCell>& cells_to_show(Loop& loop, int32_t* columns, int32_t
 void present(Loop& loop) {
     const FrameView view = frame_take(loop.presenter);
     if (view.pixels != nullptr) {
-        if (term_decode_frame(loop.grid, view)) loop.redraw = true;
+        if (term_cells_decode_frame(loop.grid, view)) loop.redraw = true;
         frame_presented(loop.presenter, view);
         loop.changed = true;
     }
@@ -242,14 +237,14 @@ void present(Loop& loop) {
     if (columns == 0) return;
     std::string out;
     const bool was_small = loop.too_small;
-    loop.too_small = term_too_small(loop.term_columns, loop.term_rows, columns, rows);
+    loop.too_small = term_size_too_small(loop.term_columns, loop.term_rows, columns, rows);
     if (loop.too_small) {
         if (!was_small || loop.redraw)
             term_render_message(loop.screen, term_size_message(columns, rows, loop.term_columns, loop.term_rows), out);
     } else {
         if (was_small || loop.redraw) term_screen_invalidate(loop.screen);
-        loop.screen.top = term_centre_offset(loop.term_rows, rows);
-        loop.screen.left = term_centre_offset(loop.term_columns, columns);
+        loop.screen.top = term_size_centre_offset(loop.term_rows, rows);
+        loop.screen.left = term_size_centre_offset(loop.term_columns, columns);
         term_render(loop.screen, cells.data(), columns, rows, out);
     }
     loop.redraw = false;
@@ -270,69 +265,95 @@ void show_published_frame() {
     plat_term_wake();
 }
 
-void term_run(int, char**) {
-    std::unique_lock<std::mutex> lock(screen_mutex);
-    Loop& loop = state;
+// The loop's start on the display thread: the signals, the colours and key
+// strings of the terminal, the frame listener and the first size.
+void begin_loop(Loop& loop) {
     plat_term_take_signals_here();
     loop.screen.depth = term_colour_depth(std::getenv("COLORTERM"));
     loop.screen.caps = &caps;
     loop.decoder.known = term_terminfo_keys();
     frame_set_publish_listener(show_published_frame);
     check_size(loop);
-    std::vector<TermKey> keys;
-    uint8_t buf[256];
-    for (;;) {
-        const uint32_t signals = plat_term_take_signals();
-        if (signals & PLAT_TERM_HANGUP) term_output_set_gone();
-        if (signals & (PLAT_TERM_HANGUP | PLAT_TERM_CLOSE)) request_close();
-        if ((signals & PLAT_TERM_STOP) && !term_output_gone()) {
-            term_job_stop(caps, false);
-            repaint(loop);
-        } else if ((signals & PLAT_TERM_CONTINUED) && !term_output_gone()) {
-            // Stopped by something that did not ask (SIGSTOP): the terminal
-            // may be in anyone's modes and show anyone's text.
-            term_job_continue(caps);
-            repaint(loop);
-        }
-        if ((signals & (PLAT_TERM_RESIZED | PLAT_TERM_STOP | PLAT_TERM_CONTINUED)) ||
-            plat_clock_ms() - loop.size_asked_at >= SIZE_POLL_MS)
-            check_size(loop);
+}
 
+// The signals since the last pass: hang-up and termination are the close
+// button, stop and continue leave and take back the terminal, and a resize
+// (or the size poll falling due) asks for the size.
+void handle_signals(Loop& loop) {
+    const uint32_t signals = plat_term_take_signals();
+    if (signals & PLAT_TERM_HANGUP) term_output_set_gone();
+    if (signals & (PLAT_TERM_HANGUP | PLAT_TERM_CLOSE)) request_close();
+    if ((signals & PLAT_TERM_STOP) && !term_output_gone()) {
+        term_job_stop(caps, false);
+        repaint(loop);
+    } else if ((signals & PLAT_TERM_CONTINUED) && !term_output_gone()) {
+        // Stopped by something that did not ask (SIGSTOP): the terminal
+        // may be in anyone's modes and show anyone's text.
+        term_job_continue(caps);
+        repaint(loop);
+    }
+    if ((signals & (PLAT_TERM_RESIZED | PLAT_TERM_STOP | PLAT_TERM_CONTINUED)) ||
+        plat_clock_ms() - loop.size_asked_at >= SIZE_POLL_MS)
+        check_size(loop);
+}
+
+// How long the loop may sleep: until the size is due to be asked for, or
+// until a waiting Escape counts as the Escape key.
+int32_t sleep_ms(const Loop& loop) {
+    const int64_t now = plat_clock_ms();
+    int64_t wait = loop.size_asked_at + SIZE_POLL_MS - now;
+    if (term_keys_waiting(loop.decoder)) wait = std::min(wait, loop.escape_since + TERM_ESCAPE_TIMEOUT_MS - now);
+    return int32_t(std::clamp<int64_t>(wait, 0, SIZE_POLL_MS));
+}
+
+// The keys the terminal sent, decoded; bytes that began a sequence and
+// stopped wait for the Escape timeout, then are decoded as they stand.
+// False when the terminal could not be read.
+bool read_keys(Loop& loop, uint32_t ready, std::vector<TermKey>& keys) {
+    keys.clear();
+    if (ready & PLAT_TERM_READABLE) {
+        uint8_t buf[256];
+        const int n = plat_term_read(buf, sizeof buf);
+        if (n < 0) return false;
+        if (n > 0) term_keys_feed(loop.decoder, buf, size_t(n), keys);
+    }
+    if (term_keys_waiting(loop.decoder)) {
+        if (loop.escape_since < 0) loop.escape_since = plat_clock_ms();
+        if (plat_clock_ms() - loop.escape_since >= TERM_ESCAPE_TIMEOUT_MS) term_keys_flush(loop.decoder, keys);
+    }
+    if (!term_keys_waiting(loop.decoder)) loop.escape_since = -1;
+    return true;
+}
+
+void term_run(int, char**) {
+    std::unique_lock<std::mutex> lock(screen_mutex);
+    Loop& loop = state;
+    begin_loop(loop);
+    std::vector<TermKey> keys;
+    for (;;) {
+        handle_signals(loop);
         if (term_output_gone()) {
             // Nothing more to read or show; the exit is on its way.
             request_close();
             lock.unlock();
-            plat_sleep_ms(16);
+            plat_sleep_ms(GONE_POLL_MS);
             lock.lock();
             continue;
         }
-        const int64_t now = plat_clock_ms();
-        int64_t wait = loop.size_asked_at + SIZE_POLL_MS - now;
-        if (term_keys_waiting(loop.decoder)) wait = std::min(wait, loop.escape_since + TERM_ESCAPE_TIMEOUT_MS - now);
-        wait = std::clamp<int64_t>(wait, 0, SIZE_POLL_MS);
+        const int32_t wait = sleep_ms(loop);
         const bool want_write = term_output_pending();
         lock.unlock();
-        const uint32_t ready = plat_term_wait(int32_t(wait), want_write);
+        const uint32_t ready = plat_term_wait(wait, want_write);
         lock.lock();
         if (ready & PLAT_TERM_GONE) {
             term_output_set_gone();
             continue;
         }
         if (ready & PLAT_TERM_WRITABLE) term_output_flush();
-        keys.clear();
-        if (ready & PLAT_TERM_READABLE) {
-            const int n = plat_term_read(buf, sizeof buf);
-            if (n < 0) {
-                term_output_set_gone();
-                continue;
-            }
-            if (n > 0) term_keys_feed(loop.decoder, buf, size_t(n), keys);
+        if (!read_keys(loop, ready, keys)) {
+            term_output_set_gone();
+            continue;
         }
-        if (term_keys_waiting(loop.decoder)) {
-            if (loop.escape_since < 0) loop.escape_since = plat_clock_ms();
-            if (plat_clock_ms() - loop.escape_since >= TERM_ESCAPE_TIMEOUT_MS) term_keys_flush(loop.decoder, keys);
-        }
-        if (!term_keys_waiting(loop.decoder)) loop.escape_since = -1;
         handle_keys(loop, keys);
         present(loop);
         term_output_flush();
@@ -379,7 +400,7 @@ void term_resize_mode(int32_t, int32_t) {}
 const RtFrontEnd rt_term_front_end = {
     .open = term_open,
     .message_box = term_message_box,
-    .key_state = term_key_state,
+    .key_state = rt_key_state_unknown,  // a terminal tells nothing of the lock keys or of modifiers held alone
     .run = term_run,
     .set_title = term_set_title,
     .show = term_show,

@@ -92,6 +92,7 @@ int32_t tilde_key(int32_t n) {
         case 1:
         case 7: return KEY_HOME;
         case 2: return KEY_INSERT;
+        case 3: return KEY_DELETE;
         case 4:
         case 8: return KEY_END;
         case 5: return KEY_PAGE_UP;
@@ -131,91 +132,115 @@ bool letter_key(uint8_t final, TermKey* key) {
     }
 }
 
+// SS3: ESC O letter, with xterm's variant ESC O mod letter.
+Parse parse_ss3(const uint8_t* p, size_t n, size_t* used, TermKey* key) {
+    if (n < 3) return PARSE_NEED_MORE;
+    size_t i = 2;
+    int32_t mods = 0;
+    if (p[i] >= '2' && p[i] <= '8') {
+        mods = modifiers_of(p[i] - '0');
+        if (n < 4) return PARSE_NEED_MORE;
+        ++i;
+    }
+    *used = i + 1;
+    if (!letter_key(p[i], key)) return PARSE_INVALID;
+    key->modifiers |= mods;
+    return PARSE_DONE;
+}
+
+// The Linux console's F1-F5: ESC [ [ A-E.
+Parse parse_console_function_key(const uint8_t* p, size_t n, size_t* used, TermKey* key) {
+    if (n < 4) return PARSE_NEED_MORE;
+    if (p[3] < 'A' || p[3] > 'E') return PARSE_INVALID;
+    *key = special_key(function_key(1 + (p[3] - 'A')));
+    *used = 4;
+    return PARSE_DONE;
+}
+
+// The bytes of a CSI sequence before its final byte.
+struct CsiBody {
+    int32_t params[4] = {0, 0, 0, 0};
+    int count = 1;
+    bool no_key = false;  // a private marker or an intermediate byte
+    size_t final_at = 0;  // where the final byte is
+};
+
+// ECMA-48: parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, one
+// final byte 0x40-0x7E. A private marker (< = > ?) or an intermediate byte
+// makes a sequence that is no key (an SGR mouse report, a terminal's
+// answer): it is read to its end so that it can be skipped whole.
+Parse scan_csi(const uint8_t* p, size_t n, CsiBody* body) {
+    body->no_key = p[2] >= 0x3C && p[2] <= 0x3F;
+    for (size_t i = body->no_key ? 3 : 2;; ++i) {
+        if (i >= n) return i < sizeof(TermKeyDecoder::pending) ? PARSE_NEED_MORE : PARSE_INVALID;
+        const uint8_t b = p[i];
+        int32_t& param = body->params[body->count - 1];
+        if (b >= 0x40 && b <= 0x7E) {
+            body->final_at = i;
+            return PARSE_DONE;
+        }
+        if (b >= 0x20 && b <= 0x2F) {
+            body->no_key = true;
+        } else if (b >= '0' && b <= '9') {
+            if (!body->no_key && param <= 9999) param = param * 10 + (b - '0');
+        } else if (b == ';') {
+            if (body->count < 4)
+                ++body->count;
+            else
+                body->no_key = true;
+        } else if (b >= 0x30 && b <= 0x3F) {
+            body->no_key = true;
+        } else {
+            return PARSE_INVALID;  // not a sequence at all: the Escape stands alone
+        }
+    }
+}
+
+// The key of a whole CSI sequence that may be one: "CSI n ~", back-tab, or a
+// final letter, with xterm's modifier parameter.
+Parse csi_key(const CsiBody& body, uint8_t final, TermKey* key) {
+    const int32_t mods = body.count >= 2 ? modifiers_of(body.params[1]) : 0;
+    if (final == '~') {
+        const int32_t k = tilde_key(body.params[0]);
+        if (k == 0) return PARSE_INVALID;
+        *key = special_key(k, mods);
+        return PARSE_DONE;
+    }
+    if (final == 'Z') {
+        *key = char_key(KEY_CHAR_TAB, KEY_MOD_SHIFT);
+        return PARSE_DONE;
+    }
+    if (!letter_key(final, key)) return PARSE_INVALID;
+    key->modifiers |= mods;
+    return PARSE_DONE;
+}
+
+// CSI: ESC [ params final.
+Parse parse_csi(const uint8_t* p, size_t n, size_t* used, TermKey* key) {
+    if (n < 3) return PARSE_NEED_MORE;
+    if (p[2] == '[') return parse_console_function_key(p, n, used, key);
+    CsiBody body;
+    const Parse scanned = scan_csi(p, n, &body);
+    if (scanned != PARSE_DONE) return scanned;
+    const uint8_t final = p[body.final_at];
+    *used = body.final_at + 1;
+    if (final == 'M' && body.final_at == 2) {
+        // An X10 mouse report: ESC [ M and three bytes of button and position.
+        if (n < 6) return PARSE_NEED_MORE;
+        *used = 6;
+        return PARSE_INVALID;
+    }
+    // An SGR or urxvt mouse report (ESC [ < ... M, ESC [ b;x;y M) or any
+    // other sequence that is no key.
+    if (body.no_key || final == 'M' || final == 'm') return PARSE_INVALID;
+    return csi_key(body, final, key);
+}
+
 // An escape sequence at p[0] == ESC; *used gets its length.
 Parse parse_escape(const uint8_t* p, size_t n, size_t* used, TermKey* key) {
     if (n < 2) return PARSE_NEED_MORE;
-    if (p[1] == 'O') {
-        // SS3: ESC O letter, with xterm's variant ESC O mod letter.
-        if (n < 3) return PARSE_NEED_MORE;
-        size_t i = 2;
-        int32_t mods = 0;
-        if (p[i] >= '2' && p[i] <= '8') {
-            mods = modifiers_of(p[i] - '0');
-            if (n < 4) return PARSE_NEED_MORE;
-            ++i;
-        }
-        *used = i + 1;
-        if (!letter_key(p[i], key)) return PARSE_INVALID;
-        key->modifiers |= mods;
-        return PARSE_DONE;
-    }
-    if (p[1] == '[') {
-        // CSI: ESC [ params final; the Linux console's F1-F5 are ESC [ [ A-E.
-        if (n < 3) return PARSE_NEED_MORE;
-        if (p[2] == '[') {
-            if (n < 4) return PARSE_NEED_MORE;
-            if (p[3] < 'A' || p[3] > 'E') return PARSE_INVALID;
-            *key = special_key(function_key(1 + (p[3] - 'A')));
-            *used = 4;
-            return PARSE_DONE;
-        }
-        // ECMA-48: parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F,
-        // one final byte 0x40-0x7E. A private marker (< = > ?) or an
-        // intermediate byte makes a sequence that is no key (an SGR mouse
-        // report, a terminal's answer): it is skipped whole.
-        int32_t params[4] = {0, 0, 0, 0};
-        int count = 1;
-        bool no_key = p[2] >= 0x3C && p[2] <= 0x3F;
-        size_t i = no_key ? 3 : 2;
-        for (;; ++i) {
-            if (i >= n) return i < sizeof(TermKeyDecoder::pending) ? PARSE_NEED_MORE : PARSE_INVALID;
-            const uint8_t b = p[i];
-            if (b >= 0x40 && b <= 0x7E) break;
-            if (b >= 0x20 && b <= 0x2F) {
-                no_key = true;
-            } else if (b >= '0' && b <= '9') {
-                if (!no_key && params[count - 1] <= 9999) params[count - 1] = params[count - 1] * 10 + (b - '0');
-            } else if (b == ';') {
-                if (count < 4)
-                    ++count;
-                else
-                    no_key = true;
-            } else if (b >= 0x30 && b <= 0x3F) {
-                no_key = true;
-            } else {
-                return PARSE_INVALID;  // not a sequence at all: the Escape stands alone
-            }
-        }
-        const uint8_t final = p[i];
-        *used = i + 1;
-        if (final == 'M' && i == 2) {
-            // An X10 mouse report: ESC [ M and three bytes of button and position.
-            if (n < 6) return PARSE_NEED_MORE;
-            *used = 6;
-            return PARSE_INVALID;
-        }
-        // An SGR or urxvt mouse report (ESC [ < ... M, ESC [ b;x;y M) or any
-        // other sequence that is no key.
-        if (no_key || final == 'M' || final == 'm') return PARSE_INVALID;
-        const int32_t mods = count >= 2 ? modifiers_of(params[1]) : 0;
-        if (final == '~') {
-            if (params[0] == 3) {
-                *key = special_key(KEY_DELETE, mods);
-                return PARSE_DONE;
-            }
-            const int32_t k = tilde_key(params[0]);
-            if (k == 0) return PARSE_INVALID;
-            *key = special_key(k, mods);
-            return PARSE_DONE;
-        }
-        if (final == 'Z') {
-            *key = char_key(KEY_CHAR_TAB, KEY_MOD_SHIFT);
-            return PARSE_DONE;
-        }
-        if (!letter_key(final, key)) return PARSE_INVALID;
-        key->modifiers |= mods;
-        return PARSE_DONE;
-    }
+    if (p[1] == 'O') return parse_ss3(p, n, used, key);
+    if (p[1] == '[') return parse_csi(p, n, used, key);
     return PARSE_INVALID;
 }
 
@@ -244,70 +269,93 @@ void drop(TermKeyDecoder& d, size_t n) {
     d.count -= n;
 }
 
+// What one decoding step did with the front of the pending bytes.
+enum Step {
+    STEP_TOOK,  // it took bytes (and appended their key, if they make one)
+    STEP_WAIT,  // the bytes there may be the start of more: wait for them
+    STEP_PASS,  // nothing of its kind is there: another step may take them
+};
+
+// Appends the key and drops the bytes that made it.
+Step take(TermKeyDecoder& d, std::vector<TermKey>& out, const TermKey& key, size_t used) {
+    out.push_back(key);
+    drop(d, used);
+    return STEP_TOOK;
+}
+
+// One of the terminal's own key strings; a longer one that may still come
+// is waited for unless flushing.
+Step decode_known(TermKeyDecoder& d, std::vector<TermKey>& out, bool flush) {
+    if (d.known.empty()) return STEP_PASS;
+    size_t used = 0;
+    TermKey key;
+    const Parse p = match_known(d, &used, &key);
+    if (p == PARSE_NEED_MORE && !flush) return STEP_WAIT;
+    if (p == PARSE_DONE || (p == PARSE_NEED_MORE && used > 0)) return take(d, out, key, used);
+    return STEP_PASS;
+}
+
+// An Escape that starts no sequence the decoder knows.
+Step decode_lone_escape(TermKeyDecoder& d, std::vector<TermKey>& out) {
+    // Escape then Enter is Enter, not Alt+Enter: the runtime keeps an
+    // Alt+Enter press from the program, and the typed Enter must not be lost.
+    if (d.count >= 2 && d.pending[1] == 0x0D) return take(d, out, char_key(KEY_CHAR_ENTER), 2);
+    // Escape before a key: Alt and that key.
+    TermKey key;
+    if (d.count >= 2 && d.pending[1] != 0x1B && control_or_char(d.pending[1], KEY_MOD_ALT, &key) && is_character(key))
+        return take(d, out, key, 2);
+    return take(d, out, char_key(KEY_CHAR_ESCAPE), 1);
+}
+
+// The bytes from an Escape: a sequence, a whole sequence of a key we do not
+// know (skipped), or the Escape key on its own or with Alt.
+Step decode_escape(TermKeyDecoder& d, std::vector<TermKey>& out, bool flush) {
+    size_t used = 0;
+    TermKey key;
+    const Parse p = parse_escape(d.pending, d.count, &used, &key);
+    if (p == PARSE_DONE) return take(d, out, key, used);
+    if (p == PARSE_NEED_MORE && !flush) return STEP_WAIT;
+    if (p == PARSE_INVALID && used > 0) {
+        drop(d, used);
+        return STEP_TOOK;
+    }
+    return decode_lone_escape(d, out);
+}
+
+// A character in UTF-8, as its code page 437 byte; bytes that are not UTF-8
+// and characters the code page lacks are dropped.
+Step decode_utf8(TermKeyDecoder& d, std::vector<TermKey>& out, bool flush) {
+    uint32_t cp = 0;
+    const int len = utf8_length(d.pending, d.count, &cp);
+    if (len == 0 && !flush) return STEP_WAIT;
+    if (len <= 0) {
+        drop(d, 1);
+        return STEP_TOOK;
+    }
+    const int32_t ch = term_unicode_to_cp437(cp);
+    if (ch > 0) out.push_back(char_key(ch));
+    drop(d, size_t(len));
+    return STEP_TOOK;
+}
+
 // Decode from the front of the pending bytes while something is complete;
 // with `flush`, whatever waits is decoded as it stands.
 void decode(TermKeyDecoder& d, std::vector<TermKey>& out, bool flush) {
     while (d.count > 0) {
-        const uint8_t b = d.pending[0];
-        TermKey key;
-        if (!d.known.empty()) {
-            size_t used = 0;
-            const Parse p = match_known(d, &used, &key);
-            if (p == PARSE_NEED_MORE && !flush) return;
-            if (p == PARSE_DONE || (p == PARSE_NEED_MORE && used > 0)) {
-                out.push_back(key);
-                drop(d, used);
-                continue;
+        Step step = decode_known(d, out, flush);
+        if (step == STEP_PASS) {
+            const uint8_t b = d.pending[0];
+            if (b == 0x1B) {
+                step = decode_escape(d, out, flush);
+            } else if (b >= 0x80) {
+                step = decode_utf8(d, out, flush);
+            } else {
+                TermKey key;
+                control_or_char(b, 0, &key);
+                step = take(d, out, key, 1);
             }
         }
-        if (b == 0x1B) {
-            size_t used = 0;
-            Parse p = parse_escape(d.pending, d.count, &used, &key);
-            if (p == PARSE_DONE) {
-                out.push_back(key);
-                drop(d, used);
-                continue;
-            }
-            if (p == PARSE_NEED_MORE && !flush) return;
-            if (p == PARSE_INVALID && used > 0) {
-                drop(d, used);  // a whole sequence of a key we do not know
-                continue;
-            }
-            // Escape then Enter is Enter, not Alt+Enter: the runtime keeps
-            // an Alt+Enter press from the program, and the typed Enter must
-            // not be lost.
-            if (d.count >= 2 && d.pending[1] == 0x0D) {
-                out.push_back(char_key(KEY_CHAR_ENTER));
-                drop(d, 2);
-                continue;
-            }
-            // Escape alone, or Escape before a key: Alt and that key.
-            if (d.count >= 2 && d.pending[1] != 0x1B && control_or_char(d.pending[1], KEY_MOD_ALT, &key) &&
-                is_character(key)) {
-                out.push_back(key);
-                drop(d, 2);
-                continue;
-            }
-            out.push_back(char_key(KEY_CHAR_ESCAPE));
-            drop(d, 1);
-            continue;
-        }
-        if (b >= 0x80) {
-            uint32_t cp = 0;
-            int len = utf8_length(d.pending, d.count, &cp);
-            if (len == 0 && !flush) return;
-            if (len <= 0) {
-                drop(d, 1);  // not UTF-8: dropped
-                continue;
-            }
-            const int32_t ch = term_unicode_to_cp437(cp);
-            if (ch > 0) out.push_back(char_key(ch));
-            drop(d, size_t(len));
-            continue;
-        }
-        control_or_char(b, 0, &key);
-        out.push_back(key);
-        drop(d, 1);
+        if (step == STEP_WAIT) return;
     }
 }
 
@@ -340,7 +388,7 @@ bool shifted_character(int32_t ch) {
 
 }  // namespace
 
-void term_deliver_key(const TermKey& key) {
+void term_keys_deliver(const TermKey& key) {
     if (key.code == KEY_BREAK || key.code == KEY_PAUSE) {
         rt_window_hook(HOOK_PAUSE_BREAK, key.code, 1);
         rt_window_hook(HOOK_PAUSE_BREAK, key.code, -1);

@@ -56,4 +56,4 @@ inline bool term_keys_waiting(const TermKeyDecoder& decoder) { return decoder.co
 // modifiers pressed around it (Shift too for a character typed with Shift on
 // the PC keyboard), then a press and an immediate release. Pause and Break
 // go through the runtime's front-end event.
-void term_deliver_key(const TermKey& key);
+void term_keys_deliver(const TermKey& key);

@@ -14,10 +14,10 @@ constexpr int32_t TERM_SIZE_MESSAGE_MIN_COLUMNS = 20;
 std::vector<std::string> term_size_message(int32_t need_columns, int32_t need_rows, int32_t columns, int32_t rows);
 
 // The offset that centres `inner` cells in `outer` (0 when it does not fit).
-inline int32_t term_centre_offset(int32_t outer, int32_t inner) { return outer > inner ? (outer - inner) / 2 : 0; }
+inline int32_t term_size_centre_offset(int32_t outer, int32_t inner) { return outer > inner ? (outer - inner) / 2 : 0; }
 
 // Whether a screen of the given size does not fit the terminal (never before
 // the first frame, whose size is 0x0).
-inline bool term_too_small(int32_t columns, int32_t rows, int32_t need_columns, int32_t need_rows) {
+inline bool term_size_too_small(int32_t columns, int32_t rows, int32_t need_columns, int32_t need_rows) {
     return need_columns > 0 && (columns < need_columns || rows < need_rows);
 }

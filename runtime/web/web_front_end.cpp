@@ -135,14 +135,6 @@ EMSCRIPTEN_KEEPALIVE void web_dialog_answer(int answer) {
 
 namespace {
 
-PlatKeyState web_key_state(PlatKeyParts) {
-    // A page cannot read the lock keys or the modifiers held before it had
-    // the focus: they read as off and released.
-    PlatKeyState state{};
-    state.valid = true;
-    return state;
-}
-
 // The window statements: the title is the page's; the screen hidden or
 // shown is the canvas's visibility. A page cannot go full screen without
 // the player's gesture, and its layout scales the screen itself, so the
@@ -164,7 +156,7 @@ void web_resize_mode(int32_t, int32_t) {}
 const RtFrontEnd rt_web_front_end = {
     .open = web_open,
     .message_box = web_message_box,
-    .key_state = web_key_state,
+    .key_state = rt_key_state_unknown,  // a page cannot read the lock keys
     .run = web_run,
     .set_title = web_set_title,
     .show = web_show,

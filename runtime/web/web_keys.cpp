@@ -105,64 +105,84 @@ int32_t named_key(const char* code, bool* modifier) {
     return 0;
 }
 
+// Whether the browser's shortcuts are in play: Ctrl, Alt or Meta held.
+bool shortcut_held(int32_t modifiers) { return (modifiers & (WEB_MOD_CTRL | WEB_MOD_ALT | WEB_MOD_META)) != 0; }
+
+// The release of a key whose press the game had: it names the code of its
+// press, whatever is held now (Meta, or the Ctrl and Alt of the Pause and
+// Break stand-ins). False when the memory holds no press of the key.
+bool remembered_release(WebKeyMemory& memory, const char* code, int32_t modifiers, WebKeyEvent* event, bool* prevent) {
+    const int32_t released = recall(memory, code);
+    if (released == 0) return false;
+    if (released == KEY_PAUSE || released == KEY_BREAK) {
+        *prevent = true;
+        *event = {WEB_KEY_HOOK, released, false};
+        return true;
+    }
+    bool modifier = false;
+    named_key(code, &modifier);
+    // The modifier keys themselves have no default action worth keeping.
+    *prevent = modifier || !shortcut_held(modifiers);
+    *event = {WEB_KEY_CODE, released, false};
+    return true;
+}
+
+// Pause or Break (KEY_PAUSE, KEY_BREAK) when the event is one of them or of
+// their stand-ins, otherwise 0.
+int32_t pause_or_break(const char* key, const char* code, int32_t modifiers) {
+    const bool ctrl = (modifiers & WEB_MOD_CTRL) != 0, alt = (modifiers & WEB_MOD_ALT) != 0;
+    if (std::strcmp(code, "Pause") == 0 || std::strcmp(key, "Pause") == 0 || std::strcmp(key, "Cancel") == 0)
+        return ctrl || std::strcmp(key, "Cancel") == 0 ? KEY_BREAK : KEY_PAUSE;
+    if (ctrl && alt && (std::strcmp(code, "KeyP") == 0 || std::strcmp(code, "KeyB") == 0))
+        return code[3] == 'P' ? KEY_PAUSE : KEY_BREAK;
+    return 0;
+}
+
+// The key code of a typed character of the console's character set, or 0.
+int32_t character_key(const char* key, int32_t modifiers) {
+    int32_t character = single_code_point(key);
+    if (character < 32 || character > 255 || character == KEY_CHAR_DELETE) return 0;
+    // Ctrl with a letter: its control code, as a keyboard delivers it.
+    if ((modifiers & WEB_MOD_CTRL) &&
+        ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z')))
+        character &= 0x1F;
+    return key_code_of_char(character, key_modifiers(modifiers));
+}
+
+// The press of any key but Pause and Break: a key named by its physical
+// code, or the character it types; remembered for its release.
+WebKeyEvent translate_press(WebKeyMemory& memory, const char* key, const char* code, int32_t modifiers, bool* prevent) {
+    // A key whose code the memory has no room for could never have its
+    // release matched to its press: it is not the game's.
+    if (std::strlen(code) >= sizeof memory.codes[0]) return {WEB_KEY_NONE, 0, true};
+    // Meta (the Windows or Command key) combinations belong to the system.
+    if (modifiers & WEB_MOD_META) return {WEB_KEY_NONE, 0, true};
+    bool modifier = false;
+    int32_t pressed_code = named_key(code, &modifier);
+    if (pressed_code == 0) pressed_code = character_key(key, modifiers);
+    if (pressed_code == 0) return {WEB_KEY_NONE, 0, true};
+    remember(memory, code, pressed_code);
+    *prevent = modifier || !shortcut_held(modifiers);
+    return {WEB_KEY_CODE, pressed_code, true};
+}
+
 }  // namespace
 
 WebKeyEvent web_translate_key(WebKeyMemory& memory, const char* key, const char* code, int32_t modifiers, bool pressed,
                               bool* prevent) {
-    const bool ctrl = (modifiers & WEB_MOD_CTRL) != 0, alt = (modifiers & WEB_MOD_ALT) != 0;
-    const bool shortcut = ctrl || alt || (modifiers & WEB_MOD_META);
     *prevent = false;
     if (key == nullptr) key = "";
     if (code == nullptr) code = "";
-
-    if (!pressed) {
-        // A release names the code of its press, whatever is held now (Meta,
-        // or the Ctrl and Alt of the Pause and Break stand-ins).
-        const int32_t released = recall(memory, code);
-        if (released == KEY_PAUSE || released == KEY_BREAK) {
-            *prevent = true;
-            return {WEB_KEY_HOOK, released, false};
-        }
-        if (released != 0) {
-            bool modifier = false;
-            named_key(code, &modifier);
-            // The modifier keys themselves have no default action worth keeping.
-            *prevent = modifier || !shortcut;
-            return {WEB_KEY_CODE, released, false};
-        }
-    }
-
+    WebKeyEvent event;
+    if (!pressed && remembered_release(memory, code, modifiers, &event, prevent)) return event;
     // Pause and Break, and their stand-ins; a press is remembered, so that
     // its release is Pause or Break too whatever is let go first.
-    int32_t hook = 0;
-    if (std::strcmp(code, "Pause") == 0 || std::strcmp(key, "Pause") == 0 || std::strcmp(key, "Cancel") == 0)
-        hook = ctrl || std::strcmp(key, "Cancel") == 0 ? KEY_BREAK : KEY_PAUSE;
-    else if (ctrl && alt && (std::strcmp(code, "KeyP") == 0 || std::strcmp(code, "KeyB") == 0))
-        hook = code[3] == 'P' ? KEY_PAUSE : KEY_BREAK;
-    if (hook != 0) {
+    if (const int32_t hook = pause_or_break(key, code, modifiers)) {
         if (pressed && std::strlen(code) < sizeof memory.codes[0]) remember(memory, code, hook);
         *prevent = true;
         return {WEB_KEY_HOOK, hook, pressed};
     }
     // Any other release: one whose press the game never had.
     if (!pressed) return {WEB_KEY_NONE, 0, false};
-    // A key whose code the memory has no room for could never have its
-    // release matched to its press: it is not the game's.
-    if (std::strlen(code) >= sizeof memory.codes[0]) return {WEB_KEY_NONE, 0, true};
-    // Meta (the Windows or Command key) combinations belong to the system.
-    if (modifiers & WEB_MOD_META) return {WEB_KEY_NONE, 0, true};
-
-    bool modifier = false;
-    int32_t pressed_code = named_key(code, &modifier);
-    if (pressed_code == 0) {
-        int32_t character = single_code_point(key);
-        if (character < 32 || character > 255 || character == KEY_CHAR_DELETE) return {WEB_KEY_NONE, 0, true};
-        // Ctrl with a letter: its control code, as a keyboard delivers it.
-        if (ctrl && ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z')))
-            character &= 0x1F;
-        pressed_code = key_code_of_char(character, key_modifiers(modifiers));
-    }
-    remember(memory, code, pressed_code);
-    *prevent = modifier || !shortcut;
-    return {WEB_KEY_CODE, pressed_code, true};
+    return translate_press(memory, key, code, modifiers, prevent);
 }

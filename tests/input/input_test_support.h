@@ -59,7 +59,7 @@ inline void reset_keyboard() {
 
 inline std::vector<int32_t> drain_queue() {
     std::vector<int32_t> codes;
-    for (int32_t c; (c = key_hit_queue_pop()) != 0;) codes.push_back(c);
+    for (int32_t c; (c = key_queue_pop()) != 0;) codes.push_back(c);
     return codes;
 }
 

@@ -109,11 +109,11 @@ TEST_F(KeyBufferTest, TwoWritersAndAReaderLoseNothing) {
 
     std::thread reader([&] {
         for (;;) {
-            int32_t c = key_hit_queue_pop();
+            int32_t c = key_queue_pop();
             if (c != 0) {
                 seen.push_back(c);
             } else if (writers_done.load()) {
-                if ((c = key_hit_queue_pop()) == 0) break;
+                if ((c = key_queue_pop()) == 0) break;
                 seen.push_back(c);
             }
         }

@@ -273,7 +273,7 @@ TEST_F(KeyEventTest, ScanCodeBufferGetsMakeAndBreakCodesWithoutRepeats) {
     feed({char_down('a'), char_down('a'), char_up('a'), special_down(GLUT_SHIFT_L), special_up(GLUT_SHIFT_L),
           special_down(1), char_down(0xE9)});
     std::vector<int32_t> bytes;
-    for (int32_t b; (b = scan_code_read()) >= 0;) bytes.push_back(b);
+    for (int32_t b; (b = key_scan_read()) >= 0;) bytes.push_back(b);
     EXPECT_EQ(bytes, (std::vector<int32_t>{30, 158, 42, 170, 59}));
 }
 
@@ -283,7 +283,7 @@ TEST_F(KeyEventTest, ScanCodeBufferKeepsTheNewest256) {
         rt_key_release('a');
     }
     std::vector<int32_t> bytes;
-    for (int32_t b; (b = scan_code_read()) >= 0;) bytes.push_back(b);
+    for (int32_t b; (b = key_scan_read()) >= 0;) bytes.push_back(b);
     ASSERT_EQ(bytes.size(), 256u);
     EXPECT_EQ(bytes.front(), 30);
     EXPECT_EQ(bytes.back(), 158);

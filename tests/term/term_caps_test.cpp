@@ -63,8 +63,8 @@ TEST(TermCaps, TheScreenMovesWithItsOriginAndAMoveRedrawsIt) {
     const TermCaps caps = fake_caps(16);
     TermScreen screen;
     screen.caps = &caps;
-    screen.top = term_centre_offset(34, 30);
-    screen.left = term_centre_offset(101, 80);
+    screen.top = term_size_centre_offset(34, 30);
+    screen.left = term_size_centre_offset(101, 80);
     EXPECT_EQ(screen.top, 2);
     EXPECT_EQ(screen.left, 10);
     std::vector<TermCell> cells(80 * 30, text(' '));
@@ -79,7 +79,7 @@ TEST(TermCaps, TheScreenMovesWithItsOriginAndAMoveRedrawsIt) {
     term_render(screen, cells.data(), 80, 30, out);
     EXPECT_NE(out.find("<clear>"), std::string::npos) << out;
     EXPECT_NE(out.find("<cup 0,89>x"), std::string::npos) << out;
-    EXPECT_EQ(term_centre_offset(20, 30), 0);
+    EXPECT_EQ(term_size_centre_offset(20, 30), 0);
 }
 
 TEST(TermCaps, AsciiStandInsReplaceUtf8) {

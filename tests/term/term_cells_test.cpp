@@ -34,7 +34,7 @@ TEST_F(TermCells, EveryCharacterOfBothFontsReadsBackAsTheSamePicture) {
     for (int32_t height : {16, 14, 8}) {
         for (int32_t c = 0; c < 256; ++c) {
             const std::vector<uint32_t> px = draw_glyph(uint8_t(c), height, FG, BG);
-            const TermCell cell = term_decode_cell(px.data(), 8, height);
+            const TermCell cell = term_cells_decode_cell(px.data(), 8, height);
             ASSERT_FALSE(cell.picture) << "height " << height << " char " << c;
             EXPECT_EQ(cell.ch, term_cp437_to_unicode(cell.cp437));
             // Drawn again, the reading gives exactly the pixels it came from
@@ -49,7 +49,7 @@ TEST_F(TermCells, PrintableCharactersAndBoxDrawingReadBackExactlyWithTheirColour
     for (int32_t height : {16, 8}) {
         for (int32_t c : {int32_t('A'), int32_t('z'), int32_t('0'), int32_t('>'), int32_t('*'), int32_t('-'), int32_t('+'), int32_t('.'), 0xC9, 0xCD, 0xBA, 0x82}) {
             const std::vector<uint32_t> px = draw_glyph(uint8_t(c), height, FG, BG);
-            const TermCell cell = term_decode_cell(px.data(), 8, height);
+            const TermCell cell = term_cells_decode_cell(px.data(), 8, height);
             EXPECT_EQ(cell.cp437, c) << "height " << height;
             EXPECT_EQ(cell.fg, FG & 0xFFFFFF);
             EXPECT_EQ(cell.bg, BG & 0xFFFFFF);
@@ -59,7 +59,7 @@ TEST_F(TermCells, PrintableCharactersAndBoxDrawingReadBackExactlyWithTheirColour
 
 TEST_F(TermCells, AOneColourCellIsASpaceInThatBackground) {
     std::vector<uint32_t> px(8 * 16, 0xFF00AA00);
-    const TermCell cell = term_decode_cell(px.data(), 8, 16);
+    const TermCell cell = term_cells_decode_cell(px.data(), 8, 16);
     EXPECT_EQ(cell.ch, uint32_t(' '));
     EXPECT_EQ(cell.bg, 0x00AA00u);
     EXPECT_FALSE(cell.picture);
@@ -74,13 +74,13 @@ TEST_F(TermCells, OnePixelOfAnotherColourAnywhereInTheCellMakesItNoSpace) {
         for (int32_t row = 0; row < 16; ++row)
             for (int32_t col = 0; col < 8; ++col) px[size_t(row) * STRIDE + col] = BG;
         px[size_t(y) * STRIDE + x] = FG;
-        const TermCell cell = term_decode_cell(px.data(), STRIDE, 16);
+        const TermCell cell = term_cells_decode_cell(px.data(), STRIDE, 16);
         EXPECT_NE(cell.ch, uint32_t(' ')) << "pixel " << y << "," << x;
     }
     // Pixels that differ only in their unused top byte are one colour.
     std::vector<uint32_t> px(8 * 16, BG);
     px[77] = BG & 0x00FFFFFF;
-    const TermCell cell = term_decode_cell(px.data(), 8, 16);
+    const TermCell cell = term_cells_decode_cell(px.data(), 8, 16);
     EXPECT_EQ(cell.ch, uint32_t(' '));
     EXPECT_EQ(cell.bg, BG & 0xFFFFFFu);
 }
@@ -91,7 +91,7 @@ TEST_F(TermCells, PicturesAreHalfBlocksInTheirHalvesCommonestColours) {
     for (int32_t y = 8; y < 16; ++y)
         for (int32_t x = 0; x < 8; ++x) px[size_t(y) * 8 + x] = 0xFF0000FF;
     px[3] = 0xFF00FF00;
-    TermCell cell = term_decode_cell(px.data(), 8, 16);
+    TermCell cell = term_cells_decode_cell(px.data(), 8, 16);
     EXPECT_TRUE(cell.picture);
     EXPECT_EQ(cell.ch, TERM_PICTURE_CHAR);
     EXPECT_EQ(cell.fg, 0xFF0000u);
@@ -100,7 +100,7 @@ TEST_F(TermCells, PicturesAreHalfBlocksInTheirHalvesCommonestColours) {
     std::vector<uint32_t> odd(8 * 16, 0xFF000000);
     odd[0] = odd[17] = odd[34] = odd[127] = 0xFFFFFFFF;
     odd[60] = 0xFFFFFFFF;
-    cell = term_decode_cell(odd.data(), 8, 16);
+    cell = term_cells_decode_cell(odd.data(), 8, 16);
     EXPECT_TRUE(cell.picture);
     // A glyph's shape in which one lit pixel has a third colour: the other
     // two colours alone still draw the glyph's background exactly.
@@ -108,7 +108,7 @@ TEST_F(TermCells, PicturesAreHalfBlocksInTheirHalvesCommonestColours) {
     size_t lit = 0;
     while (marked[lit] != FG) ++lit;
     marked[lit] = 0xFF00FF00;
-    cell = term_decode_cell(marked.data(), 8, 16);
+    cell = term_cells_decode_cell(marked.data(), 8, 16);
     EXPECT_TRUE(cell.picture);
 }
 
@@ -161,7 +161,7 @@ FrameView changed_view(const std::vector<uint32_t>& frame, int32_t width, const 
 TEST_F(TermCells, AFrameDecodesIntoItsGridAndOnlyChangedRowsAreDecodedAgain) {
     TermGrid grid;
     std::vector<uint32_t> frame = draw_frame({"Hello", "world"}, 5, 16);
-    EXPECT_TRUE(term_decode_frame(grid, whole_view(frame, 40, 32)));
+    EXPECT_TRUE(term_cells_decode_frame(grid, whole_view(frame, 40, 32)));
     EXPECT_EQ(grid.columns, 5);
     EXPECT_EQ(grid.rows, 2);
     EXPECT_EQ(row_text(grid, 0), "Hello");
@@ -171,12 +171,12 @@ TEST_F(TermCells, AFrameDecodesIntoItsGridAndOnlyChangedRowsAreDecodedAgain) {
     // keeps its cells.
     frame = draw_frame({"Hellx", "wxrld"}, 5, 16);
     std::vector<uint64_t> rows = rows_changed_since_1(32, {1});
-    EXPECT_FALSE(term_decode_frame(grid, changed_view(frame, 40, rows)));
+    EXPECT_FALSE(term_cells_decode_frame(grid, changed_view(frame, 40, rows)));
     EXPECT_EQ(row_text(grid, 0), "Hellx");
     EXPECT_EQ(row_text(grid, 1), "world");
     // A frame of another size starts the grid afresh.
     frame = draw_frame({"ab"}, 2, 8);
-    EXPECT_TRUE(term_decode_frame(grid, whole_view(frame, 16, 8)));
+    EXPECT_TRUE(term_cells_decode_frame(grid, whole_view(frame, 16, 8)));
     EXPECT_EQ(grid.cell_height, 8);
     EXPECT_EQ(row_text(grid, 0), "ab");
 }
@@ -187,10 +187,10 @@ TEST_F(TermCells, AFrameDecodesIntoItsGridAndOnlyChangedRowsAreDecodedAgain) {
 TEST_F(TermCells, TextRowsBetweenChangedRowsKeepTheirCells) {
     TermGrid grid;
     std::vector<uint32_t> frame = draw_frame({"one", "two", "six"}, 3, 16);
-    ASSERT_TRUE(term_decode_frame(grid, whole_view(frame, 24, 48)));
+    ASSERT_TRUE(term_cells_decode_frame(grid, whole_view(frame, 24, 48)));
     frame = draw_frame({"ONE", "TWO", "SIX"}, 3, 16);
     std::vector<uint64_t> rows = rows_changed_since_1(48, {2, 9, 35, 47});
-    EXPECT_FALSE(term_decode_frame(grid, changed_view(frame, 24, rows)));
+    EXPECT_FALSE(term_cells_decode_frame(grid, changed_view(frame, 24, rows)));
     EXPECT_EQ(row_text(grid, 0), "ONE");
     EXPECT_EQ(row_text(grid, 1), "two");
     EXPECT_EQ(row_text(grid, 2), "SIX");

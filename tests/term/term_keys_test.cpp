@@ -283,7 +283,7 @@ TEST(TermKeyDelivery, ATerminalKeyReachesTheRuntimeAsTheSameWindowKey) {
         feed(c.window);
         const Outcome window = outcome();
         reset_keyboard();
-        for (const TermKey& key : decode_all(c.bytes)) term_deliver_key(key);
+        for (const TermKey& key : decode_all(c.bytes)) term_keys_deliver(key);
         const Outcome terminal = outcome();
         EXPECT_FALSE(window.queue.empty()) << c.name;
         EXPECT_EQ(terminal.queue, window.queue) << c.name;
