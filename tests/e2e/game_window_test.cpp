@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <fcntl.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -98,9 +99,14 @@ protected:
         return out;
     }
 
+    // A screenshot read back. import never returns when the window goes
+    // while it reads it (as when the game ends after a key): the hang guard
+    // of SCREENSHOT_GUARD_S ends it then, and the screen reads as empty.
     FrameText screen() {
         FrameText text;
-        run_command("import -window " + window_ + " '" + shot_ + "'");
+        std::remove(shot_.c_str());
+        run_command("timeout " + std::to_string(SCREENSHOT_GUARD_S) + " import -window " + window_ + " '" + shot_ +
+                    "'");
         frame_text_from_file(shot_, &text);
         return text;
     }
@@ -155,6 +161,8 @@ protected:
         siginfo_t info{};
         return waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
     }
+
+    static constexpr int SCREENSHOT_GUARD_S = 20;
 
     pid_t pid_ = 0;
     std::string window_;

@@ -96,9 +96,9 @@ void introduction(GameDriver& d) {
 // (north from the man's room) shows the same room again.
 void walk(GameDriver& d) {
     ASSERT_NO_FATAL_FAILURE(start_playing(d));
-    const std::pair<const char*, int> path[] = {{"west", 2}, {"south", 3}, {"south", 4}, {"west", 5},
-                                                {"north", 5}, {"east", 4}, {"east", 6},  {"west", 4},
-                                                {"south", 7}, {"east", 8}, {"south", 9}, {"north", 8}};
+    const std::pair<const char*, int> path[] = {{"west", 2},  {"south", 3}, {"south", 4}, {"west", 5},
+                                                {"north", 5}, {"east", 4},  {"east", 6},  {"west", 4},
+                                                {"south", 7}, {"east", 8},  {"south", 9}, {"north", 8}};
     for (auto [line, room] : path) {
         command(d, line);
         ASSERT_TRUE(wait_room(d, room)) << line << "\n" << d.last().dump();
@@ -110,12 +110,10 @@ void typed_line(GameDriver& d) {
     ASSERT_NO_FATAL_FAILURE(start_playing(d));
     d.type("wesx");
     d.press(GameKey::Backspace);
-    ASSERT_TRUE(
-        d.wait_screen([](const FrameText& s) { return rows_without_countdown(s) == room_screen(1, "WES"); }))
+    ASSERT_TRUE(d.wait_screen([](const FrameText& s) { return rows_without_countdown(s) == room_screen(1, "WES"); }))
         << d.last().dump();
     d.type("t");
-    ASSERT_TRUE(
-        d.wait_screen([](const FrameText& s) { return rows_without_countdown(s) == room_screen(1, "WEST"); }))
+    ASSERT_TRUE(d.wait_screen([](const FrameText& s) { return rows_without_countdown(s) == room_screen(1, "WEST"); }))
         << d.last().dump();
     d.press(GameKey::Enter);
     ASSERT_TRUE(wait_room(d, 2)) << d.last().dump();
@@ -233,8 +231,7 @@ void pause(GameDriver& d) {
     const std::string paused_at = countdown_of(d.last());
 
     d.type("x");  // only lets the game go on
-    ASSERT_TRUE(d.wait_screen(
-        [&](const FrameText& s) { return shows_countdown(s) && countdown_of(s) != paused_at; }))
+    ASSERT_TRUE(d.wait_screen([&](const FrameText& s) { return shows_countdown(s) && countdown_of(s) != paused_at; }))
         << d.last().dump();
     EXPECT_EQ(rows_without_countdown(d.last()), room_screen(1, "WE")) << "the key that ended the pause was typed";
     d.type("st");
@@ -268,8 +265,7 @@ void close_on_a_page(GameDriver& d) {
     if (!d.close) GTEST_SKIP() << d.why_no_close;
     ASSERT_NO_FATAL_FAILURE(start_playing(d));
     command(d, "inventory");
-    ASSERT_TRUE(d.wait_screen([](const FrameText& s) { return s.row(1, true) == "INVENTORY..."; }))
-        << d.last().dump();
+    ASSERT_TRUE(d.wait_screen([](const FrameText& s) { return s.row(1, true) == "INVENTORY..."; })) << d.last().dump();
     d.close();
     EXPECT_EQ(d.wait_exit(), 0);
 }
