@@ -1,5 +1,6 @@
 // The game's scenarios, played through any front end's driver.
 #include "tests/support/game_scenarios.h"
+#include <cctype>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -66,6 +67,12 @@ namespace {
 
 using namespace game_play;
 
+std::string upper_case(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
 // The screen has settled and still shows `rows`, the game waiting for a key.
 void expect_still_waiting(GameDriver& d, const std::vector<std::string>& rows) {
     ASSERT_TRUE(d.settle());
@@ -99,9 +106,18 @@ void walk(GameDriver& d) {
     const std::pair<const char*, int> path[] = {{"west", 2},  {"south", 3}, {"south", 4}, {"west", 5},
                                                 {"north", 5}, {"east", 4},  {"east", 6},  {"west", 4},
                                                 {"south", 7}, {"east", 8},  {"south", 9}, {"north", 8}};
+    // Each line is seen at the prompt before Enter: a front end that only
+    // reads the screen cannot otherwise tell a room shown again from the
+    // same room before the line was read.
+    int from = 1;
     for (auto [line, room] : path) {
-        command(d, line);
+        const std::vector<std::string> typed = room_screen(from, upper_case(line));
+        d.type(line);
+        ASSERT_TRUE(d.wait_screen([&](const FrameText& s) { return rows_without_countdown(s) == typed; }))
+            << line << "\n" << d.last().dump();
+        d.press(GameKey::Enter);
         ASSERT_TRUE(wait_room(d, room)) << line << "\n" << d.last().dump();
+        from = room;
     }
 }
 
