@@ -194,7 +194,7 @@ TEST(HeadlessRuntime, TheNoAnswerOfTheErrorDialogEndsWithStatusZero) {
 
 TEST(HeadlessRuntime, TheCloseButtonEndsWithStatusZero) {
     start_statement_loop();
-    EXPECT_EQ(rt_window_hook(1, 0, 0), 0);  // the window's close request
+    EXPECT_EQ(rt_window_hook(HOOK_CLOSE_REQUEST, 0, 0), 0);  // the window's close request
     EXPECT_EQ(harness_wait_exit(), 0);
     EXPECT_EQ(rt_control.close_requests, 1);
     EXPECT_EQ(rt_control.parked, 3);
@@ -202,8 +202,8 @@ TEST(HeadlessRuntime, TheCloseButtonEndsWithStatusZero) {
 
 TEST(HeadlessRuntime, TheBreakKeyEndsWithStatusZero) {
     start_statement_loop();
-    rt_window_hook(2, KEY_BREAK, 1);
-    rt_window_hook(2, KEY_BREAK, -1);
+    rt_window_hook(HOOK_PAUSE_BREAK, KEY_BREAK, 1);
+    rt_window_hook(HOOK_PAUSE_BREAK, KEY_BREAK, -1);
     EXPECT_EQ(harness_wait_exit(), 0);
     EXPECT_EQ(rt_control.exit_requested, 1);
 }
@@ -220,7 +220,7 @@ TEST(HeadlessRuntime, WithAnExitTrapCloseRequestsAreLeftToTheProgram) {
         statement_loop();
     });
     ASSERT_TRUE(harness_wait_until([] { return progress.load() == 1; }));
-    rt_window_hook(1, 0, 0);
+    rt_window_hook(HOOK_CLOSE_REQUEST, 0, 0);
     ASSERT_TRUE(harness_wait_until([] { return progress.load() == 2; }));
     int frames = display_frame_count.load();
     ASSERT_TRUE(harness_wait_until([frames] { return display_frame_count.load() >= frames + 3; }));
@@ -362,7 +362,7 @@ TEST(HeadlessRuntime, ClosingTheWindowDuringTheEndPromptEndsWithoutAKey) {
     ASSERT_TRUE(harness_wait_until([] { return progress.load() == 1; }));
     go = 1;
     ASSERT_TRUE(harness_wait_until([] { return rt_control.auto_display.load() == 1; }));
-    rt_window_hook(1, 0, 0);
+    rt_window_hook(HOOK_CLOSE_REQUEST, 0, 0);
     EXPECT_EQ(harness_wait_exit(), 0);
     EXPECT_EQ(rt_control.exit_requested, 0);
 }

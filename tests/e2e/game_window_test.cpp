@@ -1,7 +1,8 @@
 // The real game in its real window under an X server: xdotool types, and
 // screenshots of the window (ImageMagick's import) are read back as text.
-// Each of the three endings and a quit command end the process with status
-// 0, as do the window's close button and Break during play.
+// The game's scenarios (tests/support/game_scenarios.h) play through this
+// driver; the window's own: a resize undone, and a window lost to another
+// program or with its display connection.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 #include <fcntl.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -17,6 +19,7 @@
 #include <vector>
 #include "game/game_text.h"
 #include "tests/support/frame_text.h"
+#include "tests/support/game_scenarios.h"
 #include "tests/support/game_screens.h"
 #include "tests/support/run_command.h"
 #include "tests/support/x_close_request.h"
@@ -96,9 +99,14 @@ protected:
         return out;
     }
 
+    // A screenshot read back. import never returns when the window goes
+    // while it reads it (as when the game ends after a key): the hang guard
+    // of SCREENSHOT_GUARD_S ends it then, and the screen reads as empty.
     FrameText screen() {
         FrameText text;
-        run_command("import -window " + window_ + " '" + shot_ + "'");
+        std::remove(shot_.c_str());
+        run_command("timeout " + std::to_string(SCREENSHOT_GUARD_S) + " import -window " + window_ + " '" + shot_ +
+                    "'");
         frame_text_from_file(shot_, &text);
         return text;
     }
@@ -113,118 +121,71 @@ protected:
             timeout_ms);
     }
 
-    bool wait_rows(const std::vector<std::string>& rows, int timeout_ms = HANG_GUARD_MS) {
-        return wait_screen([&](const FrameText& s) { return all_rows(s) == rows; }, timeout_ms);
-    }
-
-    // The prompt of a room, with the countdown running: the command editor
-    // is reading keys (what is typed before it starts is thrown away).
-    bool wait_room(int room) {
-        return wait_screen(
-            [&](const FrameText& s) { return rows_without_countdown(s) == room_screen(room) && shows_countdown(s); });
-    }
-
     void type(const std::string& text) { run_command("xdotool type --delay 60 '" + text + "'"); }
     void key(const std::string& name) { run_command("xdotool key " + name); }
-    // A key that answers a page or the end prompt. Those throw away the keys
-    // already waiting right after they are drawn; the pause keeps the answer
-    // from arriving in the same instant on a busy machine.
-    void answer() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        key("space");
-    }
-    void command(const std::string& line) {
-        type(line);
-        key("Return");
+
+    // xdotool's names of Enter, Backspace, Pause and Break.
+    static constexpr GameKeyNames KEY_NAMES = {"Return", "BackSpace", "Pause", "ctrl+Pause"};
+
+    // The window as the game's scenarios play it.
+    GameDriver driver() {
+        GameDriver d;
+        d.start = [this](bool fast_clock) { start(fast_clock); };
+        d.type = [this](std::string_view text) { type(std::string(text)); };
+        d.press = [this](GameKey k) { key(key_name(KEY_NAMES, k)); };
+        d.answer = [this] {
+            return answer_until_changed([this] { key("space"); }, [this] { return screen(); },
+                                        [this] { return running(); });
+        };
+        d.close = [this] { EXPECT_TRUE(send_close_request(std::stoul(window_))); };
+        d.wait_screen = [this](const ScreenTest& test) { return wait_screen(test); };
+        d.last = [this] { return last_; };
+        d.read = [this] { return screen(); };
+        d.running = [this] { return running(); };
+        d.wait_exit = [this] { return wait_exit(); };
+        return d;
     }
 
     // Start, dismiss the introduction and wait for the first prompt.
-    void start_playing(bool fast = false) {
-        start(fast);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(wait_screen([](const FrameText& s) { return s.row(7, true) == "The trees watch."; }))
-            << last_.dump();
-        key("space");
-        ASSERT_TRUE(wait_room(1)) << last_.dump();
+    void start_playing() {
+        driver_ = driver();
+        game_play::start_playing(driver_);
     }
 
     // The process's exit status, or -1 when it has not ended within the time.
     int wait_exit(int timeout_ms = HANG_GUARD_MS) { return wait_child_exit(pid_, timeout_ms); }
 
-    bool running() { return waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // True while the game has not ended; an ended game is left for wait_exit
+    // to collect.
+    bool running() {
+        siginfo_t info{};
+        return waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    }
+
+    static constexpr int SCREENSHOT_GUARD_S = 20;
 
     pid_t pid_ = 0;
     std::string window_;
     std::string dir_, shot_;
     FrameText last_;
+    GameDriver driver_;
 };
 
-TEST_F(GameWindow, LeavingTolmerandEndsAfterOneKeyUnderTheEndPrompt) {
-    start_playing();
-    command("leave tolmerand");
-    ASSERT_TRUE(wait_rows(ending_screen(lines_of(game_text::ending_of_leaving), end_prompt))) << last_.dump();
-    EXPECT_EQ(last_.cell(1, 1).fg, GREEN);
-    EXPECT_TRUE(running());
-    answer();
-    EXPECT_EQ(wait_exit(), 0);
+class WindowScenario : public GameWindow, public ::testing::WithParamInterface<GameScenario> {};
+
+TEST_P(WindowScenario, Plays) {
+    driver_ = driver();
+    GetParam().run(driver_);
 }
 
-TEST_F(GameWindow, TheKnifeInTheMansRoomEndsAfterThreeKeys) {
-    start_playing();
-    for (auto [line, room] : path_to_the_man) {
-        command(line);
-        ASSERT_TRUE(wait_room(room)) << line << "\n" << last_.dump();
-    }
-    command("use knife");
-    ASSERT_TRUE(wait_rows(page({"On what?"}))) << last_.dump();
-    answer();
-    ASSERT_TRUE(wait_rows(ending_screen(lines_of(game_text::ending_of_the_knife), ""))) << last_.dump();
-    answer();
-    ASSERT_TRUE(wait_rows(ending_screen(lines_of(game_text::ending_of_the_knife), end_prompt))) << last_.dump();
-    EXPECT_TRUE(running());
-    answer();
-    EXPECT_EQ(wait_exit(), 0);
-}
-
-TEST_F(GameWindow, QuitLeavesTheRoomUnderTheEndPromptAndEndsAfterAKey) {
-    start_playing();
-    command("quit");
-    std::vector<std::string> expected = room_screen(1, "QUIT");
-    expected[29] = end_prompt;
-    ASSERT_TRUE(wait_screen([&](const FrameText& s) { return rows_without_countdown(s) == expected; }))
-        << last_.dump();
-    answer();
-    EXPECT_EQ(wait_exit(), 0);
-}
-
-TEST_F(GameWindow, TheTimeRunsOutAfterTenMinutes) {
-    start_playing(true);  // ten minutes in twenty seconds
-    ASSERT_TRUE(wait_rows(ending_screen(lines_of(game_text::ending_of_time), end_prompt))) << last_.dump();
-    EXPECT_EQ(last_.cell(1, 1).fg, LIGHT_GREY);
-    answer();
-    EXPECT_EQ(wait_exit(), 0);
-}
-
-TEST_F(GameWindow, TheCloseButtonEndsAGameInPlay) {
-    start_playing();
-    ASSERT_TRUE(send_close_request(std::stoul(window_)));
-    EXPECT_EQ(wait_exit(), 0);
-}
-
-TEST_F(GameWindow, BreakEndsAGameInPlay) {
-    start_playing();
-    command("west");
-    ASSERT_TRUE(wait_room(2)) << last_.dump();
-    key("ctrl+Pause");
-    EXPECT_EQ(wait_exit(), 0);
-}
+INSTANTIATE_TEST_SUITE_P(Game, WindowScenario, ::testing::ValuesIn(game_scenarios()), game_scenario_name);
 
 // A user's resize is undone at the next presentation, however often the
 // window is dragged to the same size.
 TEST_F(GameWindow, EveryOneOfTwoHundredIdenticalResizesIsUndone) {
     start_playing();
     EXPECT_EQ(resize_rounds_undone(std::stoul(window_), 800, 600, 640, 480, 200, 10000), 200);
-    ASSERT_TRUE(wait_room(1)) << "the game goes on in its window\n" << last_.dump();
+    ASSERT_TRUE(game_play::wait_room(driver_, 1)) << "the game goes on in its window\n" << last_.dump();
 }
 
 // Losing the window in any way ends the game through the orderly exit,

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include "game_expect.h"
+#include "platform/plat_key_codes.h"
 #include "tests/support/game_driver.h"
 
 using namespace game_expect;
@@ -102,26 +103,26 @@ TEST(GameCommands, TheTypedLineIsEchoedInUpperCaseAndEditedWithBackspace) {
         EXPECT_TRUE(game_wait_screen([&](const FrameText& s) { return s.row(22, true) == shown; }, now))
             << "waiting for \"" << shown << "\"\n" << game_screen().dump();
     };
-    game_key(8);
-    game_key(8);
+    game_key(KEY_CHAR_BACKSPACE);
+    game_key(KEY_CHAR_BACKSPACE);
     game_type("w");
     echo_is("> W");
     game_type("E3,.!-");
     echo_is("> WE");
     game_type("zz");
     echo_is("> WEZZ");
-    game_key(8);
-    game_key(8);
+    game_key(KEY_CHAR_BACKSPACE);
+    game_key(KEY_CHAR_BACKSPACE);
     echo_is("> WE");
     game_type("s t");
     echo_is("> WES T");
-    game_key(8);
-    game_key(8);
+    game_key(KEY_CHAR_BACKSPACE);
+    game_key(KEY_CHAR_BACKSPACE);
     game_type("T");
     echo_is("> WEST");
     // Tab and Escape are ignored too.
-    game_key(9);
-    game_key(27);
+    game_key(KEY_CHAR_TAB);
+    game_key(KEY_CHAR_ESCAPE);
     game_enter();
     ASSERT_TRUE(game_wait_prompt()) << game_screen().dump();
     expect_room(2);

@@ -1,5 +1,5 @@
-// The game's screens as the player sees them: the introduction, the header
-// with the room and prompt, and the help, inventory and description pages
+// The game's screens as the player sees them: the header with the room and
+// prompt, and the help, inventory and description pages
 // with the number of fresh keys each one needs before the room comes back.
 #include <gtest/gtest.h>
 #include "game/game_text.h"
@@ -9,26 +9,6 @@
 using namespace game_expect;
 
 namespace {
-
-TEST(GameScreens, IntroductionWaitsForOneKeyWithoutAPrompt) {
-    game_start();
-    const std::vector<std::string> expected = introduction_screen();
-    // A frame composed while the lines were being printed may show the last
-    // of them before the first; the next frame shows the whole page.
-    ASSERT_TRUE(game_wait_screen([&](const FrameText& s) { return all_rows(s) == expected; }))
-        << game_screen().dump();
-    FrameText intro = game_screen();
-    EXPECT_EQ(intro.cell(3, 1).fg, LIGHT_GREY);
-    EXPECT_EQ(intro.cell(3, 1).bg, BLACK);
-
-    // Still the introduction while the program keeps asking for a key.
-    ASSERT_TRUE(game_wait_settled());
-    EXPECT_EQ(all_rows(game_screen()), expected);
-
-    game_type("x");
-    ASSERT_TRUE(game_wait_prompt()) << game_screen().dump();
-    expect_room(1);
-}
 
 TEST(GameScreens, HeaderRoomAndPromptHaveTheirRowsAndColours) {
     start_at_first_prompt();

@@ -39,7 +39,7 @@ inline void feed(const std::vector<KeyStep>& steps) {
         switch (s.kind) {
             case KeyStep::CHAR: window_char_key(s.value, s.pressed, s.modifiers); break;
             case KeyStep::SPECIAL: window_special_key(s.value, s.pressed); break;
-            case KeyStep::HOOK: rt_window_hook(2, s.value, s.pressed ? 1 : -1); break;
+            case KeyStep::HOOK: rt_window_hook(HOOK_PAUSE_BREAK, s.value, s.pressed ? 1 : -1); break;
         }
     }
 }

@@ -259,11 +259,11 @@ TEST_F(KeyEventTest, NumLockTurnedOnWithCtrlHeldPauses) {
 }
 
 TEST_F(KeyEventTest, WindowHookKinds) {
-    EXPECT_EQ(rt_window_hook(1, 0, 0), 0);
+    EXPECT_EQ(rt_window_hook(HOOK_CLOSE_REQUEST, 0, 0), 0);
     EXPECT_EQ(rt_control.close_requests.load(), 1);
     EXPECT_EQ(rt_control.exit_requested.load(), 0) << "closing only asks; the program decides";
-    EXPECT_EQ(rt_window_hook(2, 'a', 1), -1);
-    EXPECT_EQ(rt_window_hook(2, KEY_PAUSE, 1), 0);
+    EXPECT_EQ(rt_window_hook(HOOK_PAUSE_BREAK, 'a', 1), -1);
+    EXPECT_EQ(rt_window_hook(HOOK_PAUSE_BREAK, KEY_PAUSE, 1), 0);
     EXPECT_EQ(rt_window_hook(7, 0, 0), -1);
     EXPECT_EQ(rt_window_hook(0, 0, 0), -1);
     EXPECT_TRUE(drain_queue().empty()) << "the refused code was not pressed";

@@ -80,7 +80,7 @@ TEST_F(MouseTest, MotionAppendsTwoRecordsKeepingTheButtons) {
 
 TEST_F(MouseTest, RawMovementThroughTheWindowHook) {
     window_mouse_motion(5, 6);
-    EXPECT_EQ(rt_window_hook(3, -3, 4), 0);
+    EXPECT_EQ(rt_window_hook(HOOK_RAW_MOUSE, -3, 4), 0);
     EXPECT_EQ(records_after(2), (std::vector<Rec>{{5, 6, 0, -3, 4}, {5, 6, 0, 0, 0}}));
 }
 

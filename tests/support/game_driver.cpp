@@ -146,19 +146,19 @@ void game_key(int32_t key, int32_t modifiers) {
 void game_type(std::string_view text) {
     for (char c : text) {
         int32_t key = static_cast<uint8_t>(c);
-        if (c == '\n') key = 13;
+        if (c == '\n') key = KEY_CHAR_ENTER;
         game_key(key, c >= 'A' && c <= 'Z' ? GAME_SHIFT : 0);
     }
 }
 
-void game_enter() { game_key(13); }
+void game_enter() { game_key(KEY_CHAR_ENTER); }
 
 void game_break() {
-    rt_window_hook(2, KEY_BREAK, 1);
-    rt_window_hook(2, KEY_BREAK, -1);
+    rt_window_hook(HOOK_PAUSE_BREAK, KEY_BREAK, 1);
+    rt_window_hook(HOOK_PAUSE_BREAK, KEY_BREAK, -1);
 }
 
-void game_close_window() { rt_window_hook(1, 0, 0); }
+void game_close_window() { rt_window_hook(HOOK_CLOSE_REQUEST, 0, 0); }
 
 // ---- Clock -------------------------------------------------------------------
 

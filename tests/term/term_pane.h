@@ -16,6 +16,7 @@
 #include "runtime/terminal/term_charset.h"
 #include "tests/support/child_process.h"
 #include "tests/support/frame_text.h"
+#include "tests/support/game_scenarios.h"
 #include "tests/support/game_screens.h"
 #include "tests/support/run_command.h"
 #include "tests/support/runtime_harness.h"
@@ -115,6 +116,15 @@ inline FrameText parse_pane(const std::string& capture, int columns = 80, int ro
     return text;
 }
 
+// faketime preloads its library ahead of the AddressSanitizer runtime, which
+// then refuses to start unless told the order is intended.
+#ifdef __SANITIZE_ADDRESS__
+inline const std::string kFastClock =
+    std::string("ASAN_OPTIONS=verify_asan_link_order=0 faketime -f '") + kFastClockSpec + "' ";
+#else
+inline const std::string kFastClock = std::string("faketime -f '") + kFastClockSpec + "' ";
+#endif
+
 class TermGame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -122,6 +132,7 @@ protected:
         dir_ = make_scratch_dir("term_game");
         ASSERT_FALSE(dir_.empty());
         socket_ = "tolterm" + std::to_string(getpid()) + "_" + std::to_string(++serial_);
+        driver_ = driver();
     }
 
     void TearDown() override {
@@ -177,18 +188,11 @@ protected:
     // Waits until the countdown reads the same on two reads of the pane in a
     // row (the game is paused); *countdown is what it reads.
     bool wait_countdown_still(std::string* countdown) {
-        std::string before;
-        return wait_screen([&](const FrameText& s) {
-            before = *countdown;
-            *countdown = countdown_of(s);
-            return !before.empty() && before == *countdown;
-        });
+        if (!::wait_countdown_still(driver_)) return false;
+        *countdown = countdown_of(last_);
+        return true;
     }
-    bool wait_room(int room, int timeout_ms = 30000) {
-        return wait_screen(
-            [&](const FrameText& s) { return rows_without_countdown(s) == room_screen(room) && shows_countdown(s); },
-            timeout_ms);
-    }
+    bool wait_room(int room) { return game_play::wait_room(driver_, room); }
 
     void type(const std::string& text) { tmux("send-keys -t game -l '" + text + "'"); }
     void key(const std::string& name) { tmux("send-keys -t game " + name); }
@@ -204,14 +208,38 @@ protected:
         key(name);
     }
 
-    void start_playing(const std::string& prefix = "") {
-        start(prefix);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(wait_screen([](const FrameText& s) { return s.row(7, true) == "The trees watch."; }))
-            << last_.dump();
-        answer();
-        ASSERT_TRUE(wait_room(1)) << last_.dump();
+    // Start, dismiss the introduction and wait for the first room.
+    void start_playing() { game_play::start_playing(driver_); }
+
+    // tmux's names of Enter, Backspace, Pause and Break: the terminal's Pause
+    // is Ctrl+S, its Break Ctrl+C.
+    static constexpr GameKeyNames KEY_NAMES = {"Enter", "BSpace", "C-s", "C-c"};
+
+    // The pane as the game's scenarios play it; SIGTERM is its close button.
+    GameDriver driver() {
+        GameDriver d;
+        d.start = [this](bool fast_clock) { start(fast_clock ? kFastClock : ""); };
+        d.type = [this](std::string_view text) { type(std::string(text)); };
+        d.press = [this](GameKey k) { key(key_name(KEY_NAMES, k)); };
+        d.answer = [this] {
+            return answer_until_changed([this] { key("Space"); }, [this] { return screen(); },
+                                        [this] { return !ended(); });
+        };
+        d.close = [this] {
+            const std::string pid = game_pid();
+            ASSERT_FALSE(pid.empty());
+            kill(std::stoi(pid), SIGTERM);
+        };
+        d.wait_screen = [this](const ScreenTest& test) { return wait_screen(test, HANG_GUARD_MS); };
+        d.last = [this] { return last_; };
+        d.read = [this] { return screen(); };
+        d.running = [this] { return !ended(); };
+        d.wait_exit = [this] { return wait_exit(); };
+        return d;
     }
+
+    // True once the wrapper has recorded the game's status.
+    bool ended() { return std::ifstream(dir_ + "/status").good(); }
 
     // The status the wrapper recorded, or -1 when the game has not ended in time.
     int wait_exit(int timeout_ms = 30000) {
@@ -239,6 +267,7 @@ protected:
     static inline int serial_ = 0;
     std::string dir_, socket_, pane_pid_;
     FrameText last_;
+    GameDriver driver_;
 };
 
 // The rows of the pane that hold the given text.
@@ -247,14 +276,5 @@ inline bool shows(const FrameText& s, const std::string& text) {
         if (s.row(r, true).find(text) != std::string::npos) return true;
     return false;
 }
-
-// faketime preloads its library ahead of the AddressSanitizer runtime, which
-// then refuses to start unless told the order is intended.
-#ifdef __SANITIZE_ADDRESS__
-inline const std::string kFastClock =
-    std::string("ASAN_OPTIONS=verify_asan_link_order=0 faketime -f '") + kFastClockSpec + "' ";
-#else
-inline const std::string kFastClock = std::string("faketime -f '") + kFastClockSpec + "' ";
-#endif
 
 }  // namespace term_pane

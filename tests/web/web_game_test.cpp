@@ -1,13 +1,17 @@
 // The game in a real browser: the bundle served by tools/serve-web, played
 // in Debian's headless chromium through DOM key events, its canvas read
-// back and compared with the screens the window's tests expect. Every test
-// ends with a console free of errors and warnings, workers included.
+// back and compared with the screens the window's tests expect. The game's
+// scenarios (tests/support/game_scenarios.h) play through the page's driver;
+// after each that ends the game the page says so and keeps the last screen,
+// and a reload starts a new game. Every test ends with a console free of
+// errors and warnings, workers included.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
 #include "game/game_text.h"
+#include "tests/support/game_scenarios.h"
 #include "tests/support/game_screens.h"
 #include "tests/support/runtime_harness.h"
 #include "tests/web/web_page.h"
@@ -40,31 +44,76 @@ protected:
         ASSERT_EQ(page_->error(), "");
     }
 
-    bool wait_room(int room) {
-        return page_->wait_screen(
-            [&](const FrameText& s) { return rows_without_countdown(s) == room_screen(room) && shows_countdown(s); });
+    // The page as the game's scenarios play it. Pause and Break are the
+    // keys of pause_key_ and break_key_ (the real keys, or their stand-ins
+    // for keyboards without Pause).
+    GameDriver driver() {
+        GameDriver d;
+        d.start = [this](bool fast_clock) { open(kBundle, fast_clock ? FAST_CLOCK_RATE : 0); };
+        d.type = [this](std::string_view text) { page_->type(std::string(text)); };
+        d.press = [this](GameKey k) {
+            switch (k) {
+                case GameKey::Enter: page_->press("Enter"); break;
+                case GameKey::Backspace: page_->press("Backspace"); break;
+                case GameKey::Pause: page_->press(pause_key_); break;
+                case GameKey::Break:
+                    before_end_ = page_->last();
+                    page_->press(break_key_);
+                    break;
+            }
+        };
+        d.answer = [this] {
+            before_end_ = page_->last();
+            return page_->answer();
+        };
+        // The page has no close request: closing its tab takes the game
+        // with it, without asking the program.
+        d.why_no_close = "a page is closed with its tab, without asking the game";
+        d.wait_screen = [this](const ScreenTest& test) { return page_->wait_screen(test); };
+        d.last = [this] { return page_->last(); };
+        d.read = [this] { return page_->screen(); };
+        d.running = [this] { return !json_true(page_->state(), "ended"); };
+        d.wait_exit = [this] { return wait_ended() ? 0 : -1; };
+        return d;
+    }
+
+    bool wait_ended() {
+        return harness_wait_until([&] { return json_true(page_->state(), "ended"); }, HANG_GUARD_MS, POLL_MS);
     }
 
     // Open the game, pass the introduction with a key and wait for the first prompt.
-    void start_playing(int clock_rate = 0) {
-        open(kBundle, clock_rate);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(page_->wait_rows(introduction_screen())) << page_->last().dump();
-        ASSERT_GE(page_->answer(), 1);
-        ASSERT_TRUE(wait_room(1)) << page_->last().dump();
-    }
+    void start_playing() { game_play::start_playing(driver_); }
 
     // The game has ended: the page says so, its title has "ended", and the
     // canvas keeps the last screen (`rows`).
     void expect_ended(const std::vector<std::string>& rows) {
-        ASSERT_TRUE(harness_wait_until([&] { return json_true(page_->state(), "ended"); }, HANG_GUARD_MS, 50));
+        ASSERT_TRUE(wait_ended());
         const std::string state = page_->state();
         EXPECT_NE(json_string(state, "title").find("ended"), std::string::npos) << state;
         EXPECT_NE(json_string(state, "status").find("The game has ended"), std::string::npos) << state;
         EXPECT_EQ(all_rows(page_->screen()), rows) << page_->last().dump();
     }
 
+    // The same after a scenario: the last screen is the one the final key
+    // or Break left (its countdown, if it shows one, may have moved on).
+    void expect_ended_on(const FrameText& last) {
+        if (!shows_countdown(last)) return expect_ended(all_rows(last));
+        ASSERT_TRUE(wait_ended());
+        const std::string state = page_->state();
+        EXPECT_NE(json_string(state, "title").find("ended"), std::string::npos) << state;
+        EXPECT_NE(json_string(state, "status").find("The game has ended"), std::string::npos) << state;
+        EXPECT_EQ(rows_without_countdown(page_->screen()), rows_without_countdown(last)) << page_->last().dump();
+    }
+
+    static constexpr int POLL_MS = 50;
+    // The page's clocks thirty times faster (a test-only script the driver
+    // injects): ten minutes in twenty seconds.
+    static constexpr int FAST_CLOCK_RATE = 30;
+
     std::unique_ptr<WebPage> page_;
+    GameDriver driver_ = driver();
+    FrameText before_end_;
+    std::string pause_key_ = "Pause", break_key_ = "Control+Pause";
 };
 
 TEST_F(WebGame, TheIntroductionFillsAnOpaqueCanvasOfTheFramesSizeScaledByWholeMultiples) {
@@ -85,122 +134,36 @@ TEST_F(WebGame, TheIntroductionFillsAnOpaqueCanvasOfTheFramesSizeScaledByWholeMu
     EXPECT_EQ(page_->translucent_pixels(), 0) << "every pixel opaque";
 }
 
-TEST_F(WebGame, AKeyLeavesTheIntroductionForRoomOneWithTheCountdown) {
-    start_playing();
-    EXPECT_EQ(page_->last().cell(6, 26).ch, 'T');
-}
-
-TEST_F(WebGame, WalkingShowsEachRoomWithItsCompass) {
-    start_playing();
-    for (auto [line, room] : path_to_the_man) {
-        page_->enter(line);
-        ASSERT_TRUE(wait_room(room)) << line << "\n" << page_->last().dump();
+class WebScenario : public WebGame, public ::testing::WithParamInterface<GameScenario> {
+protected:
+    // After a scenario that ended the game: the page says so and keeps its
+    // last screen; keys after the end go nowhere, and a reload starts a new game.
+    void expect_ended_then_reload() {
+        ASSERT_NO_FATAL_FAILURE(expect_ended_on(before_end_));
+        page_->press("Space");
+        page_->command("{\"op\":\"reload\"}");
+        ASSERT_TRUE(page_->wait_rows(introduction_screen())) << page_->last().dump();
+        EXPECT_FALSE(json_true(page_->state(), "ended"));
     }
-    // A way that is not open shows the same room again.
-    page_->enter("north");
-    ASSERT_TRUE(wait_room(5)) << page_->last().dump();
+};
+
+TEST_P(WebScenario, Plays) {
+    GetParam().run(driver_);
+    if (GetParam().ends_game && !IsSkipped() && !HasFatalFailure()) expect_ended_then_reload();
 }
 
-TEST_F(WebGame, HelpShowsItsPageAndWantsTwoKeys) {
-    start_playing();
-    page_->enter("help");
-    ASSERT_TRUE(page_->wait_rows(page({game_text::help.begin(), game_text::help.end()}))) << page_->last().dump();
-    EXPECT_GE(page_->answer(), 2) << "the help page went after one key";
-    ASSERT_TRUE(wait_room(1)) << page_->last().dump();
+INSTANTIATE_TEST_SUITE_P(Game, WebScenario, ::testing::ValuesIn(game_scenarios()), game_scenario_name);
+
+// The stand-ins for keyboards without Pause: Ctrl+Alt+P pauses, Ctrl+Alt+B
+// is Break, each as the scenario of its key.
+TEST_F(WebGame, CtrlAltPIsPause) {
+    pause_key_ = "Control+Alt+KeyP";
+    game_scenario_named("Pause").run(driver_);
 }
 
-TEST_F(WebGame, ATypedLineShowsInCapitalsAndBackspaceDeletesItsLastLetter) {
-    start_playing();
-    page_->type("wesq");
-    page_->press("Backspace");
-    page_->type("t");
-    ASSERT_TRUE(page_->wait_screen([](const FrameText& s) { return rows_without_countdown(s) == room_screen(1, "WEST"); }))
-        << page_->last().dump();
-    page_->press("Enter");
-    ASSERT_TRUE(wait_room(2)) << page_->last().dump();
-}
-
-TEST_F(WebGame, LeavingTolmerandEndsUnderTheEndPromptAndThePageSaysSo) {
-    start_playing();
-    page_->enter("leave tolmerand");
-    const auto ending = ending_screen(lines_of(game_text::ending_of_leaving), end_prompt);
-    ASSERT_TRUE(page_->wait_rows(ending)) << page_->last().dump();
-    EXPECT_EQ(page_->last().cell(1, 1).fg, GREEN);
-    EXPECT_FALSE(json_true(page_->state(), "ended"));
-    ASSERT_EQ(page_->answer(), 1);
-    expect_ended(ending);
-    // Keys after the end go nowhere; a reload starts a new game.
-    page_->press("Space");
-    page_->command("{\"op\":\"reload\"}");
-    ASSERT_TRUE(page_->wait_rows(introduction_screen())) << page_->last().dump();
-    EXPECT_FALSE(json_true(page_->state(), "ended"));
-}
-
-TEST_F(WebGame, TheKnifeInTheMansRoomEndsAfterThreeKeys) {
-    start_playing();
-    for (auto [line, room] : path_to_the_man) {
-        page_->enter(line);
-        ASSERT_TRUE(wait_room(room)) << line << "\n" << page_->last().dump();
-    }
-    page_->enter("use knife");
-    ASSERT_TRUE(page_->wait_rows(page({"On what?"}))) << page_->last().dump();
-    ASSERT_GE(page_->answer(), 1);
-    ASSERT_TRUE(page_->wait_rows(ending_screen(lines_of(game_text::ending_of_the_knife), ""))) << page_->last().dump();
-    ASSERT_GE(page_->answer(), 1);
-    const auto ending = ending_screen(lines_of(game_text::ending_of_the_knife), end_prompt);
-    ASSERT_TRUE(page_->wait_rows(ending)) << page_->last().dump();
-    ASSERT_GE(page_->answer(), 1);
-    expect_ended(ending);
-}
-
-// The page's clocks thirty times faster (a test-only script the driver
-// injects): ten minutes in twenty seconds.
-TEST_F(WebGame, TheTimeRunsOutAfterTenMinutes) {
-    start_playing(30);
-    const auto ending = ending_screen(lines_of(game_text::ending_of_time), end_prompt);
-    ASSERT_TRUE(page_->wait_rows(ending)) << page_->last().dump();
-    EXPECT_EQ(page_->last().cell(1, 1).fg, LIGHT_GREY);
-    ASSERT_GE(page_->answer(), 1);
-    expect_ended(ending);
-}
-
-TEST_F(WebGame, EndLeavesTheRoomUnderTheEndPromptAndEndsAfterAKey) {
-    start_playing();
-    page_->enter("end");
-    std::vector<std::string> expected = room_screen(1, "END");
-    expected[29] = end_prompt;
-    ASSERT_TRUE(page_->wait_screen([&](const FrameText& s) { return rows_without_countdown(s) == expected; }))
-        << page_->last().dump();
-    ASSERT_EQ(page_->answer(), 1);
-    ASSERT_TRUE(harness_wait_until([&] { return json_true(page_->state(), "ended"); }, HANG_GUARD_MS, 50));
-    EXPECT_EQ(rows_without_countdown(page_->screen()), expected) << page_->last().dump();
-}
-
-// Break, and its stand-in for keyboards without Pause, end the game at once.
-TEST_F(WebGame, BreakEndsAGameInPlay) {
-    for (const char* key : {"Control+Pause", "Control+Alt+KeyB"}) {
-        SCOPED_TRACE(key);
-        start_playing();
-        page_->type("we");
-        ASSERT_TRUE(page_->wait_screen([](const FrameText& s) { return rows_without_countdown(s) == room_screen(1, "WE"); }))
-            << page_->last().dump();
-        page_->press(key);
-        ASSERT_TRUE(harness_wait_until([&] { return json_true(page_->state(), "ended"); }, HANG_GUARD_MS, 50));
-        TearDown();
-    }
-}
-
-// Pause holds the game; the next key lets it go on and is not typed.
-TEST_F(WebGame, PauseHoldsTheGameUntilAKeyThatIsNotTyped) {
-    for (const char* key : {"Pause", "Control+Alt+KeyP"}) {
-        SCOPED_TRACE(key);
-        start_playing();
-        page_->press(key);
-        page_->press("x");
-        page_->enter("west");
-        ASSERT_TRUE(wait_room(2)) << page_->last().dump();
-        TearDown();
-    }
+TEST_F(WebGame, CtrlAltBIsBreak) {
+    break_key_ = "Control+Alt+KeyB";
+    game_scenario_named("Break").run(driver_);
 }
 
 // Keys with a default action in the page (scrolling, navigation, help) are
@@ -230,7 +193,7 @@ TEST_F(WebGame, TheGamesKeysDoNotScrollOrNavigateAndShortcutsAreKept) {
 TEST_F(WebGame, TheErrorDialogAndACriticalBoxAreThePagesDialogs) {
     open(kProbeBundle);
     ASSERT_TRUE(harness_wait_until([&] { return page_->state().find("\"dialog\":{") != std::string::npos; },
-                                   HANG_GUARD_MS, 50));
+                                   HANG_GUARD_MS, POLL_MS));
     std::string state = page_->state();
     EXPECT_EQ(json_string(state, "caption"), "Unhandled Error #9") << state;
     EXPECT_EQ(json_string(state, "text"), "Line:54\nSubscript out of range\nContinue?") << state;
@@ -239,12 +202,12 @@ TEST_F(WebGame, TheErrorDialogAndACriticalBoxAreThePagesDialogs) {
         << page_->last().dump();
     page_->click("Yes");
     ASSERT_TRUE(harness_wait_until(
-        [&] { return json_string(page_->state(), "caption") == "Critical Error"; }, HANG_GUARD_MS, 50));
+        [&] { return json_string(page_->state(), "caption") == "Critical Error"; }, HANG_GUARD_MS, POLL_MS));
     state = page_->state();
     EXPECT_EQ(json_string(state, "text"), "Division by zero") << state;
     EXPECT_NE(state.find("\"buttons\":[\"OK\"]"), std::string::npos) << state;
     page_->click("OK");
-    ASSERT_TRUE(harness_wait_until([&] { return json_true(page_->state(), "ended"); }, HANG_GUARD_MS, 50));
+    ASSERT_TRUE(wait_ended());
     const FrameText last = page_->screen();
     EXPECT_EQ(last.row(1, true), "probe ready") << last.dump();
     EXPECT_EQ(last.row(2, true), "continued") << last.dump();
@@ -254,9 +217,9 @@ TEST_F(WebGame, TheErrorDialogAndACriticalBoxAreThePagesDialogs) {
 TEST_F(WebGame, NoInTheErrorDialogEndsTheProgram) {
     open(kProbeBundle);
     ASSERT_TRUE(harness_wait_until([&] { return page_->state().find("\"dialog\":{") != std::string::npos; },
-                                   HANG_GUARD_MS, 50));
+                                   HANG_GUARD_MS, POLL_MS));
     page_->click("No");
-    ASSERT_TRUE(harness_wait_until([&] { return json_true(page_->state(), "ended"); }, HANG_GUARD_MS, 50));
+    ASSERT_TRUE(wait_ended());
     EXPECT_EQ(page_->state().find("\"dialog\":{"), std::string::npos);
     EXPECT_EQ(page_->screen().row(1, true), "probe ready") << page_->last().dump();
 }
