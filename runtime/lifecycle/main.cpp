@@ -6,17 +6,13 @@
 
 namespace {
 
-constexpr const char* USAGE =
-    "Usage: tolmerand [--help | --version]\n"
+constexpr const char* ABOUT =
     "Tolmerand, a short text adventure against a ten-minute countdown, in a\n"
     "window of its own. Type commands at the > prompt; HELP lists them.\n"
-    "Pause holds the game, Ctrl+Break or the close button ends it.\n"
-    "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
+    "Pause holds the game, Ctrl+Break or the close button ends it.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return rt_run_executable(argc, argv, {"tolmerand", USAGE, game_program, &rt_window_front_end});
+    return rt_run_executable(argc, argv, {"tolmerand", ABOUT, game_program, &rt_window_front_end});
 }

@@ -16,18 +16,18 @@ using ProgramEntry = void (*)();
 int rt_main(int argc, char** argv, ProgramEntry program, const RtFrontEnd& front);
 
 // An executable, as its entry file hands it to rt_run_executable: the name
-// --version prints, the text --help prints (null: the executable answers no
-// options, as the page's, which has no command line), the program it runs
-// and its front end.
+// --version prints, what --help says of it between the usage line and the
+// options (null: the executable answers no options, as the page's, which has
+// no command line), the program it runs and its front end.
 struct RtExecutable {
     const char* name;
-    const char* usage;
+    const char* about;
     ProgramEntry program;
     const RtFrontEnd* front;
 };
 
 // The whole of an entry file's main: answers --help and --version when the
-// executable has a usage text, else starts it (rt_main).
+// executable has an about text, else starts it (rt_main).
 int rt_run_executable(int argc, char** argv, const RtExecutable& executable);
 
 // Start-up steps 1 to 13 (no front end): tables, clock base, keyboard seeding,
@@ -35,10 +35,11 @@ int rt_run_executable(int argc, char** argv, const RtExecutable& executable);
 // The shipped executable reaches it only through rt_main; tests call it directly.
 void rt_start_runtime(int argc, char** argv, ProgramEntry program);
 
-// --help or --version as the only argument: print the usage or the name and
-// version to standard output and return true (the caller then ends with
-// status 0 without starting anything); false for any other arguments.
-bool rt_answer_help_or_version(int argc, char** argv, const char* name, const char* usage);
+// --help or --version as the only argument: print the help (the usage line,
+// about, the options) or the name and version to standard output and return
+// true (the caller then ends with status 0 without starting anything); false
+// for any other arguments.
+bool rt_answer_help_or_version(int argc, char** argv, const char* name, const char* about);
 
 // The END statement: "Press any key to continue" on the last row, a key, exit.
 [[noreturn]] void rt_end();

@@ -149,7 +149,7 @@ int rt_main(int argc, char** argv, ProgramEntry program, const RtFrontEnd& front
 }
 
 int rt_run_executable(int argc, char** argv, const RtExecutable& executable) {
-    if (executable.usage != nullptr && rt_answer_help_or_version(argc, argv, executable.name, executable.usage)) {
+    if (executable.about != nullptr && rt_answer_help_or_version(argc, argv, executable.name, executable.about)) {
         return 0;
     }
     return rt_main(argc, argv, executable.program, *executable.front);
