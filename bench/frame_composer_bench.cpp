@@ -21,15 +21,15 @@
 
 namespace {
 
-constexpr size_t kPage = 640 * 480;  // pixel bytes of the mode-12 page
+constexpr size_t PAGE = 640 * 480;  // pixel bytes of the mode-12 page
 
 void BM_ComposeUnchangedPalettePage(benchmark::State& state) {
     ScreenImage* page = bench_screen(12);
-    std::memset(page->data, 3, kPage);
+    std::memset(page->data, 3, PAGE);
     compose_frame();
     bench_consume_frame();
     // The baseline compares two equal copies in full, as an unchanged page does.
-    std::vector<uint8_t> a(kPage, 3), b(kPage, 3);
+    std::vector<uint8_t> a(PAGE, 3), b(PAGE, 3);
     std::vector<uint32_t> pa(page->palette, page->palette + 16), pb(pa);
     measure_ratio(
         state, "compose_frame, unchanged 640x480 palette page", "memcmp of page and palette", 1.5, 16,
@@ -38,7 +38,7 @@ void BM_ComposeUnchangedPalettePage(benchmark::State& state) {
             bench_consume_frame();
         },
         [&](int64_t) {
-            benchmark::DoNotOptimize(std::memcmp(a.data(), b.data(), kPage));
+            benchmark::DoNotOptimize(std::memcmp(a.data(), b.data(), PAGE));
             benchmark::DoNotOptimize(std::memcmp(pa.data(), pb.data(), pa.size() * 4));
         });
 }
@@ -53,8 +53,8 @@ void compose_alternate_pages(benchmark::State& state, const char* figure, double
     rt_pcopy(0, 1);
     ScreenImage* pages[2] = {first, img_get(rt_pages.entries[1])};
     paint(pages[0]->data, pages[1]->data);
-    std::vector<uint32_t> frame_a(kPage, 1), frame_b(kPage);
-    std::vector<uint8_t> page_a(kPage, 1), page_b(kPage);
+    std::vector<uint32_t> frame_a(PAGE, 1), frame_b(PAGE);
+    std::vector<uint8_t> page_a(PAGE, 1), page_b(PAGE);
     measure_ratio(
         state, figure, "memcpy of frame and page", budget, 4,
         [&](int64_t i) {
@@ -63,15 +63,15 @@ void compose_alternate_pages(benchmark::State& state, const char* figure, double
             bench_consume_frame();
         },
         [&](int64_t) {
-            std::memcpy(frame_b.data(), frame_a.data(), kPage * 4);
-            std::memcpy(page_b.data(), page_a.data(), kPage);
+            std::memcpy(frame_b.data(), frame_a.data(), PAGE * 4);
+            std::memcpy(page_b.data(), page_a.data(), PAGE);
         });
     rt_pages.display.store(pages[0]);
 }
 
 void BM_ComposeEveryPixelChanged(benchmark::State& state) {
     compose_alternate_pages(state, "compose_frame, every pixel changed", 3.0, [](uint8_t* a, uint8_t* b) {
-        for (size_t i = 0; i < kPage; ++i) {
+        for (size_t i = 0; i < PAGE; ++i) {
             a[i] = uint8_t(i % 7);
             b[i] = uint8_t(8 + i % 5);
         }
@@ -84,7 +84,7 @@ BENCHMARK(BM_ComposeEveryPixelChanged);
 void BM_ComposeTwoTextRowsChanged(benchmark::State& state) {
     compose_alternate_pages(state, "compose_frame, two text rows changed (the prompt's frame)", 0,
                             [](uint8_t* a, uint8_t* b) {
-                                for (size_t i = 0; i < kPage; ++i) a[i] = b[i] = uint8_t(i % 7);
+                                for (size_t i = 0; i < PAGE; ++i) a[i] = b[i] = uint8_t(i % 7);
                                 for (size_t row : {1, 20}) std::memset(b + row * 16 * 640, 9, 16 * 640);
                             });
 }

@@ -9,7 +9,7 @@ namespace {
 
 // A run cut as short as the smoke test's has too few rounds for its median
 // to say anything; such figures are printed but not judged.
-constexpr int64_t kFewestRoundsJudged = 10;
+constexpr int64_t FEWEST_ROUNDS_JUDGED = 10;
 
 // By figure name, in the order the figures first ran.
 std::vector<RatioResult>& results() {
@@ -48,7 +48,7 @@ void ratio_print_summary() {
     std::printf("\nFigures beside their baselines (median of alternating rounds):\n");
     for (const RatioResult& r : results()) {
         std::printf("  %s / %s = %.2f", r.figure.c_str(), r.baseline.c_str(), r.ratio);
-        if (r.budget > 0 && r.rounds < kFewestRoundsJudged) {
+        if (r.budget > 0 && r.rounds < FEWEST_ROUNDS_JUDGED) {
             std::printf(" (budget %.1f) not judged, too few rounds", r.budget);
         } else if (r.budget > 0) {
             ++budgeted;

@@ -22,16 +22,16 @@
 
 namespace {
 
-constexpr int kRowBytes = 640;
-constexpr int kTextRow = 16 * kRowBytes;  // pixel bytes of one text row in mode 12
-constexpr int kLineRow = 5;               // the text row the line is printed on
+constexpr int ROW_BYTES = 640;
+constexpr int TEXT_ROW = 16 * ROW_BYTES;  // pixel bytes of one text row in mode 12
+constexpr int LINE_ROW = 5;               // the text row the line is printed on
 
-const std::string kLine =
+const std::string PRINTED_LINE =
     "The hall smells of dust and old wax; a staircase climbs into the dark above. Th";
 
 void print_line(ScreenImage* page, RtString* s) {
     page->cursor_col = 1;
-    page->cursor_row = kLineRow;
+    page->cursor_row = LINE_ROW;
     page->wrap_pending = 0;
     rt_print(s, 0);
 }
@@ -41,7 +41,7 @@ void print_line(ScreenImage* page, RtString* s) {
 void store_glyphs(ScreenImage* page, const std::string& text) {
     const uint64_t fg = 0x0101010101010101ull * static_cast<uint8_t>(page->fg_colour & page->colour_mask);
     const uint64_t bg = 0x0101010101010101ull * static_cast<uint8_t>(page->bg_colour & page->colour_mask);
-    uint8_t* row = page->data + (kLineRow - 1) * kTextRow;
+    uint8_t* row = page->data + (LINE_ROW - 1) * TEXT_ROW;
     for (int c = 0; c < 80; ++c) {
         const uint8_t* glyph = rt_font_glyphs_8x16 + static_cast<uint8_t>(text[c]) * 128;
         uint8_t* cell = row + c * 8;
@@ -49,23 +49,23 @@ void store_glyphs(ScreenImage* page, const std::string& text) {
             uint64_t bits;
             std::memcpy(&bits, glyph + y * 8, 8);
             const uint64_t pixels = (bits & fg) | (~bits & bg);
-            std::memcpy(cell + y * kRowBytes, &pixels, 8);
+            std::memcpy(cell + y * ROW_BYTES, &pixels, 8);
         }
     }
 }
 
 void BM_PrintLine80(benchmark::State& state) {
     ScreenImage* page = bench_screen(12);
-    std::string text = kLine;
+    std::string text = PRINTED_LINE;
     RtString s{};
     s.data = reinterpret_cast<uint8_t*>(text.data());
     s.len = 80;
     // Both must store the same pixels.
     print_line(page, &s);
-    const std::vector<uint8_t> printed(page->data + (kLineRow - 1) * kTextRow, page->data + kLineRow * kTextRow);
+    const std::vector<uint8_t> printed(page->data + (LINE_ROW - 1) * TEXT_ROW, page->data + LINE_ROW * TEXT_ROW);
     std::memset(page->data, 0, 640 * 480);
     store_glyphs(page, text);
-    if (!std::equal(printed.begin(), printed.end(), page->data + (kLineRow - 1) * kTextRow)) {
+    if (!std::equal(printed.begin(), printed.end(), page->data + (LINE_ROW - 1) * TEXT_ROW)) {
         state.SkipWithError("rt_print and the baseline stored different pixels");
         return;
     }
@@ -84,8 +84,8 @@ void BM_ScrollRows1To29(benchmark::State& state) {
             text_newline();
         },
         [&](int64_t) {
-            std::memmove(page->data, page->data + kTextRow, 28 * kTextRow);
-            std::memset(page->data + 28 * kTextRow, 0, kTextRow);
+            std::memmove(page->data, page->data + TEXT_ROW, 28 * TEXT_ROW);
+            std::memset(page->data + 28 * TEXT_ROW, 0, TEXT_ROW);
         });
 }
 BENCHMARK(BM_ScrollRows1To29);

@@ -65,7 +65,7 @@ BENCHMARK(BM_StatementChurn);
 
 // ---- the countdown's formatted print --------------------------------------------------
 
-const char kFormat[] = " ###:##.###";
+const char FORMAT[] = " ###:##.###";
 
 // The countdown as the command editor prints it: a fresh output string,
 // minutes and seconds through the one format.
@@ -89,8 +89,8 @@ void time_left(int64_t i, float* minutes, float* seconds) {
 
 void BM_CountdownPrintUsing(benchmark::State& state) {
     bench_fresh_strings();
-    RtString* format = rts_new(sizeof kFormat - 1, 0);
-    std::memcpy(format->data, kFormat, sizeof kFormat - 1);
+    RtString* format = rts_new(sizeof FORMAT - 1, 0);
+    std::memcpy(format->data, FORMAT, sizeof FORMAT - 1);
     const uint32_t mark = rts_temp_mark();
     char buffer[64];
     {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include "runtime/input/line_input.h"
 
-constexpr uint32_t kFuzzInputTypes[] = {
+constexpr uint32_t FUZZ_INPUT_TYPES[] = {
     8,
     16,
     32,
@@ -17,6 +17,6 @@ constexpr uint32_t kFuzzInputTypes[] = {
     256 | INPUT_TYPE_FLOAT,
     INPUT_TYPE_STRING,
 };
-constexpr uint32_t kFuzzInputTypeCount = sizeof kFuzzInputTypes / sizeof kFuzzInputTypes[0];
+constexpr uint32_t FUZZ_INPUT_TYPE_COUNT = sizeof FUZZ_INPUT_TYPES / sizeof FUZZ_INPUT_TYPES[0];
 // Variables a line is checked against, at most.
-constexpr int32_t kFuzzMaxTargets = 3;
+constexpr int32_t FUZZ_MAX_TARGETS = 3;

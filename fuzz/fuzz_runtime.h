@@ -9,7 +9,7 @@
 #include "runtime/screen/pages.h"
 #include "runtime/strings/rt_string.h"
 
-constexpr int32_t kFuzzScreenColumns = 80, kFuzzScreenRows = 25;
+constexpr int32_t FUZZ_SCREEN_COLUMNS = 80, FUZZ_SCREEN_ROWS = 25;
 
 // A quiet platform, the emulated memory and the string spaces.
 inline void fuzz_strings_set_up(void (*on_sleep)() = nullptr) {
@@ -30,6 +30,6 @@ inline void fuzz_screen_set_up(void (*on_sleep)() = nullptr) {
 // in the mode it is in), with no error pending.
 inline void fuzz_fresh_text_screen() {
     rt_control.error_pending = 0;
-    rt_width(kFuzzScreenColumns, kFuzzScreenRows);
+    rt_width(FUZZ_SCREEN_COLUMNS, FUZZ_SCREEN_ROWS);
     rt_control.error_pending = 0;
 }

@@ -50,12 +50,12 @@ void exit_aborts(int status) {
     std::abort();
 }
 
-const PlatClockHooks kNoSleep = {nullptr, nullptr, nullptr, no_sleep};
+const PlatClockHooks NO_SLEEP = {nullptr, nullptr, nullptr, no_sleep};
 
 }  // namespace
 
 void fuzz_quiet_platform(void (*on_sleep)()) {
     sleep_callback = on_sleep;
-    plat_set_clock_hooks(&kNoSleep);
+    plat_set_clock_hooks(&NO_SLEEP);
     plat_set_exit_hook(exit_aborts);
 }

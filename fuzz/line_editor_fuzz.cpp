@@ -32,11 +32,11 @@
 
 namespace {
 
-constexpr size_t kMaxKeys = 400;
-constexpr int kMaxSleeps = 1000000;  // the editor reads a key within a few sleeps
-constexpr int32_t kNoCharacter = -1;
+constexpr size_t MAX_KEYS = 400;
+constexpr int MAX_SLEEPS = 1000000;  // the editor reads a key within a few sleeps
+constexpr int32_t NO_CHARACTER = -1;
 // The bell, line feed, Home, form feed and the cursor keys' codes: not kept.
-constexpr uint8_t kStoresNothing[] = {7, 10, 11, 12, 28, 29, 30, 31};
+constexpr uint8_t STORES_NOTHING[] = {7, 10, 11, 12, 28, 29, 30, 31};
 
 union Variable {
     uint8_t bytes[16];
@@ -44,7 +44,7 @@ union Variable {
 };
 
 // The character the keyboard ring delivers for each byte's key, or
-// kNoCharacter when the key gives no one-character read.
+// NO_CHARACTER when the key gives no one-character read.
 int32_t delivered[256];
 
 // The keys of the input running now, and where the typing is.
@@ -59,7 +59,7 @@ bool ring_empty() { return rt_conv_memory[BIOS_KEY_HEAD] == rt_conv_memory[BIOS_
 // Called at every sleep of the editor: when it has read the last key, the
 // next one is typed (Enter once the input's keys are all typed).
 void type_next_key() {
-    if (++sleeps > kMaxSleeps) fuzz_fail("line_editor", "the editor does not end on Enter");
+    if (++sleeps > MAX_SLEEPS) fuzz_fail("line_editor", "the editor does not end on Enter");
     if (keys == nullptr || !ring_empty()) return;
     const int32_t code = next_key < key_count ? key_code(keys[next_key]) : KEY_CHAR_ENTER;
     ++next_key;
@@ -73,7 +73,7 @@ void probe_delivered_characters() {
         rt_key_press(key_code(uint8_t(b)));
         rt_key_release(key_code(uint8_t(b)));
         uint8_t character = 0, scan = 0;
-        delivered[b] = key_ring_take(&character, &scan) && !(character == 0 && scan != 0) ? character : kNoCharacter;
+        delivered[b] = key_ring_take(&character, &scan) && !(character == 0 && scan != 0) ? character : NO_CHARACTER;
     }
     key_state_reset();
 }
@@ -95,7 +95,7 @@ std::string model_line(int32_t count, size_t* read) {
     for (size_t i = 0; i <= key_count; ++i) {
         const int32_t c = i < key_count ? delivered[keys[i]] : KEY_CHAR_ENTER;
         *read = i + 1;
-        if (c == kNoCharacter) continue;
+        if (c == NO_CHARACTER) continue;
         switch (c) {
             case 13: return line;
             case 8:
@@ -105,7 +105,7 @@ std::string model_line(int32_t count, size_t* read) {
                 for (size_t n = 8 - line.size() % 8; n > 0; --n) model_append(line, ' ', count);
                 break;
             default:
-                if (std::memchr(kStoresNothing, c, sizeof kStoresNothing) == nullptr)
+                if (std::memchr(STORES_NOTHING, c, sizeof STORES_NOTHING) == nullptr)
                     model_append(line, char(c), count);
                 break;
         }
@@ -140,13 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rt_control.error_pending = 0;  // a row outside the text window is refused: input starts where the cursor is
     const PrintPosition start = text_print_position(page);
 
-    const int32_t count = 1 + static_cast<int32_t>(fuzz_below(in, kFuzzMaxTargets));
-    Variable variables[kFuzzMaxTargets], expected[kFuzzMaxTargets];
+    const int32_t count = 1 + static_cast<int32_t>(fuzz_below(in, FUZZ_MAX_TARGETS));
+    Variable variables[FUZZ_MAX_TARGETS], expected[FUZZ_MAX_TARGETS];
     std::memset(variables, 0x5A, sizeof variables);
     std::memset(expected, 0x5A, sizeof expected);
-    InputTarget expected_targets[kFuzzMaxTargets];
+    InputTarget expected_targets[FUZZ_MAX_TARGETS];
     for (int32_t i = 0; i < count; ++i) {
-        const uint32_t type = kFuzzInputTypes[fuzz_below(in, kFuzzInputTypeCount)];
+        const uint32_t type = FUZZ_INPUT_TYPES[fuzz_below(in, FUZZ_INPUT_TYPE_COUNT)];
         if (type & INPUT_TYPE_STRING) {
             variables[i].string = rts_new(0, 0);
             expected[i].string = rts_new(0, 0);
@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expected_targets[i] = {type, type & INPUT_TYPE_STRING ? static_cast<void*>(expected[i].string) : &expected[i]};
     }
     keys = in.data;
-    key_count = std::min(in.size, kMaxKeys);
+    key_count = std::min(in.size, MAX_KEYS);
     next_key = 0;
     sleeps = 0;
 

@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr size_t kMaxLine = 80;
+constexpr size_t MAX_LINE = 80;
 // Enough zeros to take a single or a double beyond its range, and an
 // exponent beyond an extended value's.
-constexpr uint32_t kMaxZeros = 340, kMaxExponent = 5100;
+constexpr uint32_t MAX_ZEROS = 340, MAX_EXPONENT = 5100;
 
 // Room for a variable of any type.
 union Variable {
@@ -79,19 +79,19 @@ void check_whole_field(const std::string& field, uint32_t type, const Variable& 
 
 // A float entry built from its parts, so that the search reaches the long
 // runs of zeros that put a mantissa beyond a type's range: a sign, a few
-// significant digits with up to kMaxZeros zeros before (after "0.") or
+// significant digits with up to MAX_ZEROS zeros before (after "0.") or
 // behind them, and a D or E exponent with a sign or none.
 std::string float_entry(FuzzBytes& in) {
     const uint8_t how = fuzz_byte(in);
     std::string s = how & 1 ? "-" : "";
-    const size_t zeros = fuzz_below(in, kMaxZeros + 1);
+    const size_t zeros = fuzz_below(in, MAX_ZEROS + 1);
     std::string digits(1, char('1' + fuzz_byte(in) % 9));
     for (uint32_t n = fuzz_below(in, 4); n > 0; --n) digits += char('0' + fuzz_byte(in) % 10);
     s += how & 2 ? "0." + std::string(zeros, '0') + digits : digits + std::string(zeros, '0');
     if (how & 4) {
         s += how & 8 ? 'D' : 'E';
         if (how & 16) s += how & 32 ? '-' : '+';
-        if (how & 64) s += std::to_string(fuzz_below(in, kMaxExponent + 1));
+        if (how & 64) s += std::to_string(fuzz_below(in, MAX_EXPONENT + 1));
     }
     return s;
 }
@@ -106,12 +106,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t mark = rts_temp_mark();
     FuzzBytes in{data, size};
-    const int32_t count = 1 + static_cast<int32_t>(fuzz_below(in, kFuzzMaxTargets));
-    InputTarget targets[kFuzzMaxTargets];
-    Variable variables[kFuzzMaxTargets];
+    const int32_t count = 1 + static_cast<int32_t>(fuzz_below(in, FUZZ_MAX_TARGETS));
+    InputTarget targets[FUZZ_MAX_TARGETS];
+    Variable variables[FUZZ_MAX_TARGETS];
     std::memset(variables, 0, sizeof variables);
     for (int32_t i = 0; i < count; ++i) {
-        targets[i].type = kFuzzInputTypes[fuzz_below(in, kFuzzInputTypeCount)];
+        targets[i].type = FUZZ_INPUT_TYPES[fuzz_below(in, FUZZ_INPUT_TYPE_COUNT)];
         targets[i].variable = &variables[i];
         if (targets[i].type & INPUT_TYPE_STRING) {
             variables[i].string = rts_new(0, 0);
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string line = fuzz_byte(in) & 1
                                  ? float_entry(in)
-                                 : std::string(reinterpret_cast<const char*>(in.data), std::min(in.size, kMaxLine));
+                                 : std::string(reinterpret_cast<const char*>(in.data), std::min(in.size, MAX_LINE));
 
     if (valid(line, targets, count)) {
         for (size_t n = 0; n < line.size(); ++n)
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           "\"" + line + "\" is accepted but not its prefix \"" + line.substr(0, n) + "\"");
         input_store_line(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int32_t>(line.size()), targets,
                          count);
-        InputField fields[kFuzzMaxTargets];
+        InputField fields[FUZZ_MAX_TARGETS];
         const int32_t n = input_split_fields(reinterpret_cast<const uint8_t*>(line.data()),
                                              static_cast<int32_t>(line.size()), fields, count);
         for (int32_t i = 0; i < count; ++i) {

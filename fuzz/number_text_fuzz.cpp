@@ -21,8 +21,8 @@
 namespace {
 
 // The room of each type's text, and the relative error its digits allow.
-constexpr int32_t kInt32Room = 11, kInt64Room = 20, kUint64Room = 21, kSingleRoom = 16, kDoubleRoom = 32;
-constexpr long double kSingleError = 5.0e-7L, kDoubleError = 5.0e-15L;
+constexpr int32_t INT32_ROOM = 11, INT64_ROOM = 20, UINT64_ROOM = 21, SINGLE_ROOM = 16, DOUBLE_ROOM = 32;
+constexpr long double SINGLE_ERROR = 5.0e-7L, DOUBLE_ERROR = 5.0e-15L;
 
 std::string text_of(const RtString* s) { return std::string(reinterpret_cast<const char*>(s->data), size_t(s->len)); }
 
@@ -91,33 +91,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (fuzz_below(in, 7)) {
             case 0: {
                 const auto v = static_cast<int32_t>(bits);
-                expect_exact(checked_text(rts_str_int(v), kInt32Room, std::to_string(v)), v);
+                expect_exact(checked_text(rts_str_int(v), INT32_ROOM, std::to_string(v)), v);
                 break;
             }
             case 1: {
                 const auto v = static_cast<uint32_t>(bits);
-                expect_exact(checked_text(rts_str_uint(v), kInt32Room, std::to_string(v)), v);
+                expect_exact(checked_text(rts_str_uint(v), INT32_ROOM, std::to_string(v)), v);
                 break;
             }
             case 2: {
                 const auto v = static_cast<int64_t>(bits);
-                expect_exact(checked_text(rts_str_int64(v), kInt64Room, std::to_string(v)), v);
+                expect_exact(checked_text(rts_str_int64(v), INT64_ROOM, std::to_string(v)), v);
                 break;
             }
-            case 3: expect_exact(checked_text(rts_str_uint64(bits), kUint64Room, std::to_string(bits)), bits); break;
+            case 3: expect_exact(checked_text(rts_str_uint64(bits), UINT64_ROOM, std::to_string(bits)), bits); break;
             case 4: {
                 float v;
                 const auto low = static_cast<uint32_t>(bits);
                 std::memcpy(&v, &low, sizeof v);
-                const std::string text = checked_text(rts_str_single(v), kSingleRoom, "a single");
-                if (std::isfinite(v)) expect_close(text, v, kSingleError);
+                const std::string text = checked_text(rts_str_single(v), SINGLE_ROOM, "a single");
+                if (std::isfinite(v)) expect_close(text, v, SINGLE_ERROR);
                 break;
             }
             case 5: {
                 double v;
                 std::memcpy(&v, &bits, sizeof v);
-                const std::string text = checked_text(rts_str_double(v), kDoubleRoom, "a double");
-                if (std::isfinite(v)) expect_close(text, v, kDoubleError);
+                const std::string text = checked_text(rts_str_double(v), DOUBLE_ROOM, "a double");
+                if (std::isfinite(v)) expect_close(text, v, DOUBLE_ERROR);
                 break;
             }
             default: check_text_to_number(fuzz_string(in, 40)); break;

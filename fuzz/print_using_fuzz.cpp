@@ -26,11 +26,11 @@
 
 namespace {
 
-constexpr size_t kMaxFormat = 48;
-constexpr int kMaxValues = 6;
+constexpr size_t MAX_FORMAT = 48;
+constexpr int MAX_VALUES = 6;
 // The most text one number can make in one field: every digit of the
 // largest extended value in fixed notation, with its commas, and room.
-constexpr size_t kWidestNumber = 4933 + 4933 / 3 + 300;
+constexpr size_t WIDEST_NUMBER = 4933 + 4933 / 3 + 300;
 
 std::string text_of(const RtString* s) { return std::string(reinterpret_cast<const char*>(s->data), size_t(s->len)); }
 
@@ -74,11 +74,11 @@ int32_t format_value(FuzzBytes& in, RtString* format, int32_t position, RtString
 }
 
 void check_statement(FuzzBytes& in) {
-    const std::string format_text = fuzz_string(in, kMaxFormat);
+    const std::string format_text = fuzz_string(in, MAX_FORMAT);
     RtString* format = literal(format_text);
     RtString* out = rts_new(0, 0);
     int32_t position = 0;
-    const int values = 1 + static_cast<int>(fuzz_below(in, kMaxValues));
+    const int values = 1 + static_cast<int>(fuzz_below(in, MAX_VALUES));
     for (int i = 0; i < values; ++i) {
         const size_t before = size_t(out->len);
         position = format_value(in, format, position, out);
@@ -87,7 +87,7 @@ void check_statement(FuzzBytes& in) {
         if (position < 0 || size_t(position) >= std::max<size_t>(format_text.size(), 1))
             fuzz_fail("print_using",
                       "position " + std::to_string(position) + " in a format of " + std::to_string(format_text.size()));
-        if (size_t(out->len) - before > 2 * format_text.size() + kWidestNumber)
+        if (size_t(out->len) - before > 2 * format_text.size() + WIDEST_NUMBER)
             fuzz_fail("print_using", "one value added " + std::to_string(size_t(out->len) - before) + " bytes");
         if (error != 0) {
             if (error != ERR_ILLEGAL_FUNCTION_CALL && error != ERR_TYPE_MISMATCH)

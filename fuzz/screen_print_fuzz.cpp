@@ -25,12 +25,12 @@
 
 namespace {
 
-constexpr int32_t kModes[] = {0, 1, 2, 7, 9, 12, 13};
-constexpr uint32_t kModeCount = sizeof kModes / sizeof kModes[0];
-constexpr int32_t kWidths[][2] = {{80, 25}, {40, 25}, {80, 43}, {80, 50}, {40, 60}, {80, 30}, {81, 25}};
-constexpr uint32_t kWidthCount = sizeof kWidths / sizeof kWidths[0];
-constexpr size_t kMaxText = 200;
-constexpr int kMaxStatements = 64;
+constexpr int32_t MODES[] = {0, 1, 2, 7, 9, 12, 13};
+constexpr uint32_t MODE_COUNT = sizeof MODES / sizeof MODES[0];
+constexpr int32_t WIDTHS[][2] = {{80, 25}, {40, 25}, {80, 43}, {80, 50}, {40, 60}, {80, 30}, {81, 25}};
+constexpr uint32_t WIDTH_COUNT = sizeof WIDTHS / sizeof WIDTHS[0];
+constexpr size_t MAX_TEXT = 200;
+constexpr int MAX_STATEMENTS = 64;
 
 size_t page_size(const ScreenImage* w) { return size_t(w->width) * w->height * w->bytes_per_unit; }
 
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_fresh_text_screen();
 
     FuzzBytes in{data, size};
-    for (int n = 0; n < kMaxStatements && !fuzz_empty(in); ++n) {
+    for (int n = 0; n < MAX_STATEMENTS && !fuzz_empty(in); ++n) {
         const ScreenImage* page = rt_pages.write;
         const std::vector<uint8_t>& before = before_statement();
         const int32_t rows = page ? img_text_rows(page) : 1, cols = page ? img_text_columns(page) : 1;
@@ -104,12 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (fuzz_below(in, 10)) {
             case 0:
                 what = "a screen mode";
-                rt_screen(kModes[fuzz_below(in, kModeCount)], 0, 0, SCREEN_MODE_GIVEN);
+                rt_screen(MODES[fuzz_below(in, MODE_COUNT)], 0, 0, SCREEN_MODE_GIVEN);
                 break;
             case 1: {
                 what = "a width";
-                const uint32_t w = fuzz_below(in, kWidthCount);
-                rt_width(kWidths[w][0], kWidths[w][1]);
+                const uint32_t w = fuzz_below(in, WIDTH_COUNT);
+                rt_width(WIDTHS[w][0], WIDTHS[w][1]);
                 break;
             }
             case 2: {
@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             default: {
                 what = "a print";
                 const uint8_t how = fuzz_byte(in);
-                print_text(fuzz_string(in, kMaxText), how & 1, (how & 2) != 0);
+                print_text(fuzz_string(in, MAX_TEXT), how & 1, (how & 2) != 0);
                 break;
             }
         }

@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr size_t kMaxKnown = 4;     // terminfo key strings drawn per input
-constexpr size_t kMaxKnownLen = 6;  // bytes in each
-constexpr int32_t kKnownKeyBase = KEY_F1;
+constexpr size_t MAX_KNOWN = 4;     // terminfo key strings drawn per input
+constexpr size_t MAX_KNOWN_LEN = 6;  // bytes in each
+constexpr int32_t KNOWN_KEY_BASE = KEY_F1;
 
 bool named_code(int32_t code) {
     static const int32_t named[] = {
@@ -51,11 +51,11 @@ void expect_same(const std::vector<TermKey>& a, const std::vector<TermKey>& b, c
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzBytes in{data, size};
     TermKeyDecoder prototype;
-    const size_t known = fuzz_below(in, kMaxKnown + 1);
+    const size_t known = fuzz_below(in, MAX_KNOWN + 1);
     for (size_t i = 0; i < known; ++i) {
-        std::string bytes = fuzz_string(in, kMaxKnownLen);
+        std::string bytes = fuzz_string(in, MAX_KNOWN_LEN);
         if (!bytes.empty())
-            prototype.known.push_back({bytes, {kKnownKeyBase + static_cast<int32_t>(i), KEY_MOD_SHIFT}});
+            prototype.known.push_back({bytes, {KNOWN_KEY_BASE + static_cast<int32_t>(i), KEY_MOD_SHIFT}});
     }
     const uint8_t piece_seed = fuzz_byte(in);
     const uint8_t* bytes = in.data;
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz_fail("term_keys", "plain ASCII gave " + std::to_string(whole_keys.size()) + " keys for " +
                                    std::to_string(count) + " bytes");
     for (const TermKey& k : whole_keys) {
-        const bool known_key = k.code >= kKnownKeyBase && k.code < kKnownKeyBase + static_cast<int32_t>(kMaxKnown);
+        const bool known_key = k.code >= KNOWN_KEY_BASE && k.code < KNOWN_KEY_BASE + static_cast<int32_t>(MAX_KNOWN);
         if (!named_code(k.code) && !known_key) fuzz_fail("term_keys", "unknown key code " + std::to_string(k.code));
         if (k.modifiers & ~(KEY_MOD_SHIFT | KEY_MOD_CTRL | KEY_MOD_ALT))
             fuzz_fail("term_keys", "modifier bits " + std::to_string(k.modifiers));

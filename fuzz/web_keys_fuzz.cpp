@@ -31,7 +31,7 @@ struct DomKey {
 };
 
 // Keys as browsers name them, and a few stand-ins.
-constexpr DomKey kDomKeys[] = {
+constexpr DomKey DOM_KEYS[] = {
     {"a", "KeyA"},
     {"A", "KeyA"},
     {"b", "KeyB"},
@@ -65,7 +65,7 @@ constexpr DomKey kDomKeys[] = {
     {"x", ""},
     {"Unidentified", "Unidentified"},
 };
-constexpr uint32_t kDomKeyCount = sizeof kDomKeys / sizeof kDomKeys[0];
+constexpr uint32_t DOM_KEY_COUNT = sizeof DOM_KEYS / sizeof DOM_KEYS[0];
 
 struct Held {
     std::string code;
@@ -125,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool pressed = (what & 0x80) != 0;
         const int32_t modifiers = fuzz_byte(in) & (WEB_MOD_SHIFT | WEB_MOD_CTRL | WEB_MOD_ALT | WEB_MOD_META);
         std::string key, code;
-        if ((what & 0x7F) < kDomKeyCount) {
-            key = kDomKeys[what & 0x7F].key;
-            code = kDomKeys[what & 0x7F].code;
+        if ((what & 0x7F) < DOM_KEY_COUNT) {
+            key = DOM_KEYS[what & 0x7F].key;
+            code = DOM_KEYS[what & 0x7F].code;
         } else {
             // Any bytes: what a page could be sent by a strange browser.
             // The page passes C strings: each ends at its first NUL.

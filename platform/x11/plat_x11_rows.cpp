@@ -21,8 +21,8 @@ struct RowTarget {
 
 RowTarget target;
 
-constexpr int kWindowDepth = 24;
-constexpr unsigned long kRedMask = 0xFF0000, kGreenMask = 0x00FF00, kBlueMask = 0x0000FF;
+constexpr int WINDOW_DEPTH = 24;
+constexpr unsigned long RED_MASK = 0xFF0000, GREEN_MASK = 0x00FF00, BLUE_MASK = 0x0000FF;
 
 // A software renderer presents through the window's own connection; a
 // hardware one may present later, asynchronously, and could cover rows put
@@ -40,14 +40,14 @@ bool window_takes_frame_pixels(Display* d, Window w, Visual** visual) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(d, w, &attributes) || attributes.visual == nullptr) return false;
     const Visual* v = attributes.visual;
-    if (attributes.depth != kWindowDepth || v->c_class != TrueColor || v->red_mask != kRedMask ||
-        v->green_mask != kGreenMask || v->blue_mask != kBlueMask)
+    if (attributes.depth != WINDOW_DEPTH || v->c_class != TrueColor || v->red_mask != RED_MASK ||
+        v->green_mask != GREEN_MASK || v->blue_mask != BLUE_MASK)
         return false;
     int count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(d, &count);
     bool four_bytes = false;
     for (int i = 0; i < count; ++i)
-        if (formats[i].depth == kWindowDepth) four_bytes = formats[i].bits_per_pixel == 32;
+        if (formats[i].depth == WINDOW_DEPTH) four_bytes = formats[i].bits_per_pixel == 32;
     if (formats != nullptr) XFree(formats);
     *visual = attributes.visual;
     return four_bytes;
@@ -69,7 +69,7 @@ void look_up() {
 }
 
 // The frame's pixels are 32-bit words in this machine's byte order.
-constexpr int kHostByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+constexpr int HOST_BYTE_ORDER = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 
 }  // namespace
 
@@ -83,10 +83,10 @@ void plat_put_rows(const uint32_t* pixels, int32_t width, int32_t top, int32_t c
     // The image only borrows the frame's rows: Xlib reads them while it
     // sends the request and keeps nothing.
     char* rows = reinterpret_cast<char*>(const_cast<uint32_t*>(pixels + size_t(top) * size_t(width)));
-    XImage* image = XCreateImage(target.display, target.visual, kWindowDepth, ZPixmap, 0, rows,
+    XImage* image = XCreateImage(target.display, target.visual, WINDOW_DEPTH, ZPixmap, 0, rows,
                                  static_cast<unsigned>(width), static_cast<unsigned>(count), 32, width * 4);
     if (image == nullptr) return;
-    image->byte_order = kHostByteOrder;
+    image->byte_order = HOST_BYTE_ORDER;
     XPutImage(target.display, target.window, target.gc, image, 0, 0, 0, top, static_cast<unsigned>(width),
               static_cast<unsigned>(count));
     image->data = nullptr;  // the frame's, not the image's to free

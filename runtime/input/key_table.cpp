@@ -17,7 +17,7 @@ struct PairRow {
     int32_t scan, ctrl, alt;
 };
 
-constexpr PairRow kPairs[] = {
+constexpr PairRow PAIRS[] = {
     {'1', '!', 2, 0, 0x7800},   {'2', '@', 3, 0x0300, 0x7900}, {'3', '#', 4, 0, 0x7A00},   {'4', '$', 5, 0, 0x7B00},
     {'5', '%', 6, 0, 0x7C00},   {'6', '^', 7, 30, 0x7D00},     {'7', '&', 8, 0, 0x7E00},   {'8', '*', 9, 0, 0x7F00},
     {'9', '(', 10, 0, 0x8000},  {'0', ')', 11, 0, 0x8100},     {'-', '_', 12, 31, 0x8200}, {'=', '+', 13, 0, 0x8300},
@@ -27,14 +27,14 @@ constexpr PairRow kPairs[] = {
 };
 
 // Scan codes of the letters A to Z.
-constexpr int32_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+constexpr int32_t LETTER_SCAN[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 struct ExtendedRow {
     int32_t code, scan, plain, shift, ctrl, alt;
 };
 
-constexpr ExtendedRow kExtended[] = {
+constexpr ExtendedRow EXTENDED[] = {
     {0x8500, 87, 0x8500, 0x8700, 0x8900, 0x8B00},  // F11
     {0x8600, 88, 0x8600, 0x8800, 0x8A00, 0x8C00},  // F12
     {0x4700, 71, 0x4700, 0x4700, 0x7700, 0x9700},  // Home
@@ -58,10 +58,10 @@ constexpr Table build_table() {
     set_row(t, 27, 1, 27, 27, 27, 0);         // Esc
     set_row(t, 32, 57, 32, 32, 32, 0);        // space
     for (int32_t i = 0; i < 26; i++) {
-        int32_t scan = kLetterScan[i];
+        int32_t scan = LETTER_SCAN[i];
         for (int32_t c : {'A' + i, 'a' + i}) set_row(t, c, scan, c, c, i + 1, scan * 256);
     }
-    for (const PairRow& p : kPairs) {
+    for (const PairRow& p : PAIRS) {
         for (char ch : {p.plain_char, p.shift_char}) {
             int32_t c = static_cast<unsigned char>(ch);
             set_row(t, c, p.scan, c, c, p.ctrl, p.alt);
@@ -69,18 +69,18 @@ constexpr Table build_table() {
     }
     for (int32_t scan = 59; scan <= 68; scan++)  // F1 to F10
         set_row(t, 256 + scan, scan, scan * 256, (scan + 25) * 256, (scan + 35) * 256, (scan + 45) * 256);
-    for (const ExtendedRow& e : kExtended) set_row(t, 256 + (e.code >> 8), e.scan, e.plain, e.shift, e.ctrl, e.alt);
+    for (const ExtendedRow& e : EXTENDED) set_row(t, 256 + (e.code >> 8), e.scan, e.plain, e.shift, e.ctrl, e.alt);
     return t;
 }
 
-constexpr Table kKeyCodeTable = build_table();
+constexpr Table KEY_CODE_TABLE = build_table();
 
 }  // namespace
 
-const KeyCodeRow& key_code_row(int32_t row) { return kKeyCodeTable[static_cast<uint32_t>(row) % KEY_CODE_TABLE_ROWS]; }
+const KeyCodeRow& key_code_row(int32_t row) { return KEY_CODE_TABLE[static_cast<uint32_t>(row) % KEY_CODE_TABLE_ROWS]; }
 
 const KeyCodeRow* key_code_row_of(int32_t code) {
-    if (code >= 0 && code <= 255) return &kKeyCodeTable[code];
-    if (code >= 0x100 && code <= 0xFFFF) return &kKeyCodeTable[256 + (code >> 8)];
+    if (code >= 0 && code <= 255) return &KEY_CODE_TABLE[code];
+    if (code >= 0x100 && code <= 0xFFFF) return &KEY_CODE_TABLE[256 + (code >> 8)];
     return nullptr;
 }

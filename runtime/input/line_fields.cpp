@@ -155,7 +155,7 @@ bool float_in_range(const FloatText& f, uint32_t width) {
 }
 
 // Beyond every type's exponents, whatever the mantissa (at most 255 digits).
-constexpr int64_t kExponentBeyondRange = 100000;
+constexpr int64_t EXPONENT_BEYOND_RANGE = 100000;
 
 // The magnitude of the mantissa times ten to the given exponent.
 long double scaled_magnitude(const FloatText& f, int64_t exponent) {
@@ -183,17 +183,17 @@ bool float_range_reachable(const FloatText& f, uint32_t width) {
     if (first == std::string::npos) {
         // No exponent digit but zeros yet: any exponent of the typed sign
         // (of either sign when neither sign nor digit is typed) can follow.
-        if (f.exponent_sign != '-' && exponents_reach_range(f, width, 1, 0, kExponentBeyondRange)) return true;
+        if (f.exponent_sign != '-' && exponents_reach_range(f, width, 1, 0, EXPONENT_BEYOND_RANGE)) return true;
         const bool minus_possible = f.exponent_sign == '-' || (f.exponent_sign == 0 && f.exponent.empty());
-        return minus_possible && exponents_reach_range(f, width, -1, 0, kExponentBeyondRange);
+        return minus_possible && exponents_reach_range(f, width, -1, 0, EXPONENT_BEYOND_RANGE);
     }
     // Typing on turns the exponent e into 10e to 10e+9, 100e to 100e+99...
     const int sign = f.exponent_sign == '-' ? -1 : 1;
     const std::string digits = f.exponent.substr(first);
-    const int64_t e = digits.size() > 6 ? kExponentBeyondRange + 1 : std::stoll(digits);
+    const int64_t e = digits.size() > 6 ? EXPONENT_BEYOND_RANGE + 1 : std::stoll(digits);
     for (int64_t scale = 1;; scale *= 10) {
         if (exponents_reach_range(f, width, sign, e * scale, e * scale + scale - 1)) return true;
-        if (e * scale > kExponentBeyondRange) return false;
+        if (e * scale > EXPONENT_BEYOND_RANGE) return false;
     }
 }
 

@@ -13,7 +13,7 @@ MouseEventQueue input_mouse_queue;
 
 namespace {
 
-constexpr uint32_t kMask = MOUSE_QUEUE_SIZE - 1;
+constexpr uint32_t MASK = MOUSE_QUEUE_SIZE - 1;
 
 struct MouseMapping {
     float offset_x = 0, offset_y = 0, scale_x = 1, scale_y = 1;
@@ -27,8 +27,8 @@ MouseMapping mapping;
 // through the returned reference) unless the caller overwrites them.
 MouseEvent& append_locked() {
     uint32_t old = input_mouse_queue.write;
-    uint32_t next = (old + 1) & kMask;
-    if (next == input_mouse_queue.read) input_mouse_queue.read = (input_mouse_queue.read + 1) & kMask;
+    uint32_t next = (old + 1) & MASK;
+    if (next == input_mouse_queue.read) input_mouse_queue.read = (input_mouse_queue.read + 1) & MASK;
     MouseEvent& r = input_mouse_queue.records[next];
     r = MouseEvent{input_mouse_queue.records[old].x, input_mouse_queue.records[old].y,
                    input_mouse_queue.records[old].buttons, 0, 0};
@@ -98,7 +98,7 @@ void rt_mouse_raw_move(int32_t dx, int32_t dy) {
 int32_t rt_mouse_input() {
     std::lock_guard<std::mutex> lock(mouse_mutex);
     if (input_mouse_queue.read == input_mouse_queue.write) return 0;
-    input_mouse_queue.read = (input_mouse_queue.read + 1) & kMask;
+    input_mouse_queue.read = (input_mouse_queue.read + 1) & MASK;
     return -1;
 }
 
@@ -108,10 +108,10 @@ int32_t rt_mouse_button(int32_t button) {
         return 0;
     }
     // 1 left, 2 right, 3 middle; other numbers have no button.
-    static constexpr int kBit[] = {0, 2, 1};
+    static constexpr int BIT[] = {0, 2, 1};
     if (button > 3) return 0;
     std::lock_guard<std::mutex> lock(mouse_mutex);
-    return (current_locked().buttons >> kBit[button - 1]) & 1 ? -1 : 0;
+    return (current_locked().buttons >> BIT[button - 1]) & 1 ? -1 : 0;
 }
 
 int32_t rt_mouse_wheel() {
@@ -156,7 +156,7 @@ void rt_mouse_set_mapping(float offset_x, float offset_y, float scale_x, float s
 
 MouseEvent mouse_record(uint32_t index) {
     std::lock_guard<std::mutex> lock(mouse_mutex);
-    return input_mouse_queue.records[index & kMask];
+    return input_mouse_queue.records[index & MASK];
 }
 
 void mouse_queue_reset() {

@@ -18,19 +18,19 @@ struct ModeParams {
     int32_t font;
 };
 
-constexpr ModeParams kModes[] = {
+constexpr ModeParams MODES[] = {
     {0, 2, 16, 7, 16},  {1, 1, 2, 3, 8},   {2, 1, 1, 1, 8},     {7, 1, 4, 15, 8},
     {8, 1, 4, 15, 8},   {9, 1, 4, 15, 14}, {10, 1, 2, 3, 14},   {11, 1, 1, 1, 16},
     {12, 1, 4, 15, 16}, {13, 1, 8, 15, 8}, {256, 1, 8, 15, 16}, {32, 4, 32, 0xFFFFFFFFu, 16},
 };
 
 const ModeParams* mode_params(int32_t mode) {
-    for (const ModeParams& p : kModes)
+    for (const ModeParams& p : MODES)
         if (p.mode == mode) return &p;
     return nullptr;
 }
 
-constexpr uint32_t kBlack32 = 0xFF000000u;  // default background of 32-bit images
+constexpr uint32_t BLACK32 = 0xFF000000u;  // default background of 32-bit images
 
 // The drawing state a new image of the mode starts with: unit size, colours
 // and font, and on a text image a hidden cursor on one pixel line.
@@ -48,7 +48,7 @@ void set_mode_defaults(ScreenImage* image, const ModeParams& params) {
         image->cursor_start = 4;
         image->cursor_stop = 4;
     }
-    if (params.mode == 32) image->bg_colour = kBlack32;
+    if (params.mode == 32) image->bg_colour = BLACK32;
     image->draw_colour = image->fg_colour;
     image->colour_mask = image->bits_per_unit >= 32 ? 0xFFFFFFFFu : (1u << image->bits_per_unit) - 1;
 }
@@ -147,7 +147,7 @@ void img_reset_palette(ScreenImage* image) {
             p[1] = rt_palette_256[15];
             break;
         case 9:
-            for (int i = 0; i < 16; ++i) p[i] = rt_palette_64[kDefaultEgaEntries[i]];
+            for (int i = 0; i < 16; ++i) p[i] = rt_palette_64[DEFAULT_EGA_ENTRIES[i]];
             break;
         case 10: {
             // Monochrome attribute levels, turned into colours by the frame composer.
@@ -183,7 +183,7 @@ void img_reset_colours() {
         case 11: image->fg_colour = 1; break;
         case 32:
             image->fg_colour = 0xFFFFFFFFu;
-            image->bg_colour = kBlack32;
+            image->bg_colour = BLACK32;
             break;
         default: break;
     }

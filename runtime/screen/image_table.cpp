@@ -13,16 +13,16 @@
 
 namespace {
 
-constexpr int32_t kChunkRecords = 4096;
-constexpr int32_t kMaxChunks = 8192;  // 33.5 million records
-constexpr int32_t kFreeStackStep = 4096;
+constexpr int32_t CHUNK_RECORDS = 4096;
+constexpr int32_t MAX_CHUNKS = 8192;  // 33.5 million records
+constexpr int32_t FREE_STACK_STEP = 4096;
 
 // The first chunk exists from static initialisation; later ones are
 // allocated on growth. Chunk pointers are published with release stores so a
 // reader on another thread sees a fully zeroed chunk.
-ScreenImage first_chunk[kChunkRecords];
-std::atomic<ScreenImage*> chunks[kMaxChunks] = {first_chunk};
-int32_t capacity = kChunkRecords;
+ScreenImage first_chunk[CHUNK_RECORDS];
+std::atomic<ScreenImage*> chunks[MAX_CHUNKS] = {first_chunk};
+int32_t capacity = CHUNK_RECORDS;
 int32_t next_index = 0;
 
 // The last write serial given (img_rows_written): serials never repeat, so
@@ -36,28 +36,28 @@ int32_t free_capacity = 0;
 // Room for one more freed index; critical 503 when it cannot grow.
 bool free_stack_reserve() {
     if (free_count < free_capacity) return true;
-    size_t bytes = (static_cast<size_t>(free_capacity) + kFreeStackStep) * sizeof(int32_t);
+    size_t bytes = (static_cast<size_t>(free_capacity) + FREE_STACK_STEP) * sizeof(int32_t);
     auto* grown = static_cast<int32_t*>(std::realloc(free_stack, bytes));
     if (!grown) {
         rt_error(ERR_IMAGE_FREE_LIST_FULL);
         return false;
     }
     free_stack = grown;
-    free_capacity += kFreeStackStep;
+    free_capacity += FREE_STACK_STEP;
     return true;
 }
 
 // 4096 more zeroed records; critical 502 when they cannot be had.
 bool table_grow() {
-    int32_t chunk = capacity / kChunkRecords;
+    int32_t chunk = capacity / CHUNK_RECORDS;
     ScreenImage* block =
-        chunk < kMaxChunks ? static_cast<ScreenImage*>(std::calloc(kChunkRecords, sizeof(ScreenImage))) : nullptr;
+        chunk < MAX_CHUNKS ? static_cast<ScreenImage*>(std::calloc(CHUNK_RECORDS, sizeof(ScreenImage))) : nullptr;
     if (!block) {
         rt_error(ERR_IMAGE_TABLE_FULL);
         return false;
     }
     chunks[chunk].store(block, std::memory_order_release);
-    capacity += kChunkRecords;
+    capacity += CHUNK_RECORDS;
     return true;
 }
 
@@ -96,8 +96,8 @@ void img_alloc_row_marks(ScreenImage* image) {
 
 ScreenImage* img_get(int32_t index) {
     if (index < 0 || index >= capacity) return nullptr;
-    ScreenImage* chunk = chunks[index / kChunkRecords].load(std::memory_order_acquire);
-    return chunk ? &chunk[index % kChunkRecords] : nullptr;
+    ScreenImage* chunk = chunks[index / CHUNK_RECORDS].load(std::memory_order_acquire);
+    return chunk ? &chunk[index % CHUNK_RECORDS] : nullptr;
 }
 
 int32_t img_new_index() {
@@ -150,8 +150,8 @@ int32_t img_capacity() { return capacity; }
 void img_table_init() {
     page_reset();
     for (int32_t i = 0; i < next_index; ++i) img_release(i);
-    for (int32_t c = 0; c < capacity / kChunkRecords; ++c)
-        std::memset(static_cast<void*>(chunks[c].load()), 0, sizeof(ScreenImage) * kChunkRecords);
+    for (int32_t c = 0; c < capacity / CHUNK_RECORDS; ++c)
+        std::memset(static_cast<void*>(chunks[c].load()), 0, sizeof(ScreenImage) * CHUNK_RECORDS);
     next_index = 0;
     free_count = 0;
     // Indices 0 and 1 are taken and never valid: handles -0 and -1 name no image.

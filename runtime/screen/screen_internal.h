@@ -21,7 +21,7 @@ extern int32_t rt_labels_drawing;
 
 // The 16 default colours: the EGA entries a 16-colour EGA display selects by
 // default (6 is brown, 8 to 15 the bright colours).
-inline constexpr int kDefaultEgaEntries[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+inline constexpr int DEFAULT_EGA_ENTRIES[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 // Text cell attribute: foreground bits 0-3, background bits 4-6, and bit 7
 // (blink) from foreground values 16 to 31.

@@ -17,7 +17,7 @@ int32_t rt_labels_drawing = 0;
 
 namespace {
 
-constexpr int32_t kBellMs = 250;
+constexpr int32_t BELL_MS = 250;
 
 // Glyph source of a built-in font: the 8x8 or 8x16 table (8x14 is rows 1 to
 // 14 of the 8x16 glyphs); false for fonts without built-in glyphs.
@@ -73,8 +73,8 @@ void draw_glyph_fast(ScreenImage* w, const uint8_t* glyph, int32_t rows, int64_t
 }
 
 // Codes 7, 9 to 13 and 28 to 31.
-constexpr uint32_t kControlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
-bool is_control_char(uint32_t code) { return code < 32 && ((kControlCodes >> code) & 1) != 0; }
+constexpr uint32_t CONTROL_CODES = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
+bool is_control_char(uint32_t code) { return code < 32 && ((CONTROL_CODES >> code) & 1) != 0; }
 
 // What printing on a 1-byte pixel page with an 8-pixel-wide built-in font
 // and both colours stored (print mode 3, the game's case) needs, worked out
@@ -239,7 +239,7 @@ bool put_and_advance(ScreenImage* w, uint32_t code, bool last, int32_t line_end)
 void control_char(ScreenImage* w, uint32_t code) {
     const int32_t columns = img_text_columns(w);
     switch (code) {
-        case 7: plat_sleep_ms(kBellMs); break;
+        case 7: plat_sleep_ms(BELL_MS); break;
         case 10:
         case 13: text_newline(); break;
         case 11:

@@ -12,7 +12,7 @@ struct NamedKey {
 };
 
 // Keys named by their physical `code`, whatever the layout.
-constexpr NamedKey kNamedKeys[] = {
+constexpr NamedKey NAMED_KEYS[] = {
     {"ArrowLeft", KEY_LEFT, false},
     {"ArrowUp", KEY_UP, false},
     {"ArrowRight", KEY_RIGHT, false},
@@ -86,7 +86,7 @@ int32_t recall(WebKeyMemory& memory, const char* code) {
 }
 
 // The key a physical key names whatever the layout (a function key or one
-// of kNamedKeys), or 0; *modifier tells whether it is Shift, Ctrl or Alt.
+// of NAMED_KEYS), or 0; *modifier tells whether it is Shift, Ctrl or Alt.
 int32_t named_key(const char* code, bool* modifier) {
     *modifier = false;
     if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
@@ -97,7 +97,7 @@ int32_t named_key(const char* code, bool* modifier) {
             n = 0;
         if (n >= 1 && n <= 12) return function_key(n);
     }
-    for (const NamedKey& named : kNamedKeys) {
+    for (const NamedKey& named : NAMED_KEYS) {
         if (std::strcmp(code, named.code) != 0) continue;
         *modifier = named.modifier;
         return named.key;

@@ -147,7 +147,7 @@ TEST(FrameRing, PresenterAtRandomPaceSeesOnlyWholeFramesInOrder) {
     for (int i = 0; i < 16; ++i) page->palette[i] = 0xFF000000u | uint32_t(i);
     // Frame n shows colour n % 16 in its pixels; the palette holds n's
     // sequence in the high bytes so that order can be checked.
-    constexpr int kFrames = 3000;
+    constexpr int FRAMES = 3000;
     std::atomic<bool> done{false};
     std::atomic<int> torn{0}, out_of_order{0}, seen{0};
     std::thread presenter_thread([&] {
@@ -170,7 +170,7 @@ TEST(FrameRing, PresenterAtRandomPaceSeesOnlyWholeFramesInOrder) {
         }
     });
     std::mt19937 rng(11);
-    for (int n = 1; n <= kFrames; ++n) {
+    for (int n = 1; n <= FRAMES; ++n) {
         // Colours climb: the palette entry of the picture carries n.
         const uint8_t colour = uint8_t(n % 16);
         page->palette[colour] = 0xFF000000u | uint32_t(n);

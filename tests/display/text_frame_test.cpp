@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr int32_t kWidth = 640;  // 80 columns of 8 pixels
+constexpr int32_t WIDTH = 640;  // 80 columns of 8 pixels
 
 uint32_t pixel(const std::vector<uint32_t>& frame, int32_t x, int32_t y) {
-    return frame[size_t(y) * kWidth + x];
+    return frame[size_t(y) * WIDTH + x];
 }
 
 // Rows of the 8x16 cell (col, row) that are entirely of colour.
@@ -37,7 +37,7 @@ TEST(TextFrame, CellsAreDrawnWithTheirGlyphsAndColours) {
     ASSERT_TRUE(compose_publishes());
     const std::vector<uint32_t> frame = newest_frame();
     ASSERT_EQ(frame.size(), size_t(640 * 400));
-    EXPECT_TRUE(same_frame(frame, reference_text_frame(page, false, -1, -1, -1, -1), kWidth));
+    EXPECT_TRUE(same_frame(frame, reference_text_frame(page, false, -1, -1, -1, -1), WIDTH));
     // The full block fills its cell except for its glyph's blank rows.
     EXPECT_EQ(pixel(frame, 79 * 8 + 3, 24 * 16 + 8), 0xFFAA0000u);
     // The 'A' has both colours in its cell, and nothing else.
@@ -90,7 +90,7 @@ TEST(TextFrame, BlinkingCharactersAndTheCursorShowInOppositePhases) {
     std::vector<uint32_t> on = newest_frame();
     EXPECT_EQ(rows_of_colour(on, 2, 1, 16, 0xFF0000AAu).size(), 16u) << "block hidden";
     EXPECT_EQ(rows_of_colour(on, 5, 1, 16, 0xFFFFFF55u), std::vector<int32_t>{14}) << "cursor";
-    EXPECT_TRUE(same_frame(on, reference_text_frame(page, true, 5, 1, 14, 14), kWidth));
+    EXPECT_TRUE(same_frame(on, reference_text_frame(page, true, 5, 1, 14, 14), WIDTH));
     consume_frames();
 
     set_blink(false);
@@ -98,7 +98,7 @@ TEST(TextFrame, BlinkingCharactersAndTheCursorShowInOppositePhases) {
     std::vector<uint32_t> off = newest_frame();
     EXPECT_FALSE(rows_of_colour(off, 2, 1, 16, 0xFFFFFF55u).empty()) << "block shown";
     EXPECT_TRUE(rows_of_colour(off, 5, 1, 16, 0xFFFFFF55u).empty()) << "no cursor";
-    EXPECT_TRUE(same_frame(off, reference_text_frame(page, false, 5, 1, 14, 14), kWidth));
+    EXPECT_TRUE(same_frame(off, reference_text_frame(page, false, 5, 1, 14, 14), WIDTH));
     // The steady block looks the same in both phases.
     for (int32_t y = 16; y < 32; ++y)
         for (int32_t x = 24; x < 32; ++x) ASSERT_EQ(pixel(on, x, y), pixel(off, x, y));
@@ -182,7 +182,7 @@ TEST(TextFrame, CursorWithDeferredLineEnd) {
         rt_prev_frame_valid.store(0);
         set_blink(true);
         ASSERT_TRUE(compose_publishes());
-        EXPECT_TRUE(same_frame(newest_frame(), reference_text_frame(page, true, c.shown_col, c.shown_row, 14, 14), kWidth))
+        EXPECT_TRUE(same_frame(newest_frame(), reference_text_frame(page, true, c.shown_col, c.shown_row, 14, 14), WIDTH))
             << "row " << c.row << " col " << c.col << " wrap " << int(c.wrap);
         consume_frames();
     }
@@ -230,7 +230,7 @@ TEST(TextFrame, PaletteChangeRedrawsEveryCell) {
     page->palette[2] = 0xFF102030u;
     page->palette[15] = 0xFF405060u;
     ASSERT_TRUE(compose_publishes());
-    EXPECT_TRUE(same_frame(newest_frame(), reference_text_frame(page, false, -1, -1, -1, -1), kWidth));
+    EXPECT_TRUE(same_frame(newest_frame(), reference_text_frame(page, false, -1, -1, -1, -1), WIDTH));
 }
 
 // Random edits, cursor moves and blink flips: every frame drawn on top of
@@ -261,7 +261,7 @@ TEST(TextFrame, IncrementalDrawingEqualsAFullRedraw) {
         consume_frames();
         int32_t col = page->cursor_col - 1, row = page->cursor_row - 1;
         if (page->wrap_pending == 2 && page->cursor_row < page->height) col = 0, row = page->cursor_row;
-        ASSERT_TRUE(same_frame(newest_frame(), reference_text_frame(page, blink, col, row, 14, 14), kWidth))
+        ASSERT_TRUE(same_frame(newest_frame(), reference_text_frame(page, blink, col, row, 14, 14), WIDTH))
             << "step " << step;
     }
     EXPECT_GT(published, 100);

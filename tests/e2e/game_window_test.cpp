@@ -33,7 +33,7 @@ using namespace game_expect;
 
 namespace {
 
-const std::string kGame = std::string(TOL_BINARY_DIR) + "/tolmerand";
+const std::string GAME_EXECUTABLE = std::string(TOL_BINARY_DIR) + "/tolmerand";
 
 // Polls condition every 100 ms; false after timeout_ms. A guard against
 // hangs, not a timing assertion.
@@ -68,7 +68,7 @@ protected:
 #else
         if (fast) args = {"faketime", "-f", "+0 x30"};
 #endif
-        args.push_back(kGame);
+        args.push_back(GAME_EXECUTABLE);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

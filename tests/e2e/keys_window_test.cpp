@@ -28,7 +28,7 @@ extern char** environ;
 
 namespace {
 
-const std::string kProbe = std::string(TOL_BINARY_DIR) + "/tests/e2e/keys_probe";
+const std::string PROBE = std::string(TOL_BINARY_DIR) + "/tests/e2e/keys_probe";
 
 bool window_exists(unsigned long window) {
     Display* d = XOpenDisplay(nullptr);
@@ -54,9 +54,9 @@ struct Events {
 
 // F12 ends every burst of keys: once its release and its ring entry are
 // reported, everything typed before it has been read.
-const char* const kEnd = "F12";
-constexpr int kEndCode = 0x8600;
-const Entry kEndEntry{0, 0x86};
+const char* const END_KEY = "F12";
+constexpr int END_CODE = 0x8600;
+const Entry END_ENTRY{0, 0x86};
 
 class KeyWindowTest : public ::testing::Test {
 protected:
@@ -77,11 +77,11 @@ protected:
     }
 
     void start(bool trap = false) {
-        std::vector<char*> argv = {const_cast<char*>(kProbe.c_str()), const_cast<char*>(report_path_.c_str())};
+        std::vector<char*> argv = {const_cast<char*>(PROBE.c_str()), const_cast<char*>(report_path_.c_str())};
         std::string trap_arg = "--trap";
         if (trap) argv.push_back(trap_arg.data());
         argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&pid_, kProbe.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        ASSERT_EQ(posix_spawn(&pid_, PROBE.c_str(), nullptr, nullptr, argv.data(), environ), 0);
         ASSERT_TRUE(harness_wait_until([&] { return has_line(0, "ready"); })) << "the probe did not start";
         ASSERT_TRUE(harness_wait_until([&] {
             window_ = run_command("xdotool search --onlyvisible --name '^Untitled$' | head -n 1");
@@ -141,15 +141,15 @@ protected:
     // read for them, without F12's own codes.
     Events type(const std::string& keys) {
         size_t from = lines().size();
-        run_command("xdotool key --delay 40 " + keys + " " + kEnd);
+        run_command("xdotool key --delay 40 " + keys + " " + END_KEY);
         EXPECT_TRUE(harness_wait_until([&] {
-            return has_line(from, "hit " + std::to_string(-kEndCode)) &&
-                   has_line(from, "inkey " + std::to_string(kEndEntry.first) + " " + std::to_string(kEndEntry.second));
+            return has_line(from, "hit " + std::to_string(-END_CODE)) &&
+                   has_line(from, "inkey " + std::to_string(END_ENTRY.first) + " " + std::to_string(END_ENTRY.second));
         })) << "the program did not read the keys " << keys;
         Events e = events(from);
-        std::erase(e.hits, kEndCode);
-        std::erase(e.hits, -kEndCode);
-        std::erase(e.inkeys, kEndEntry);
+        std::erase(e.hits, END_CODE);
+        std::erase(e.hits, -END_CODE);
+        std::erase(e.inkeys, END_ENTRY);
         return e;
     }
 
@@ -291,7 +291,7 @@ TEST_F(KeyWindowTest, CapsLockIsMirroredFromTheKeyboard) {
     from = lines().size();
     run_command("xdotool key Caps_Lock");
     EXPECT_TRUE(harness_wait_until([&] { return has_line(from, "hit -100301") && has_line(from, "flags 0 0 16"); }));
-    EXPECT_EQ(events(0).inkeys, (std::vector<Entry>{{65, -1}, kEndEntry})) << "lock changes make no ring entries";
+    EXPECT_EQ(events(0).inkeys, (std::vector<Entry>{{65, -1}, END_ENTRY})) << "lock changes make no ring entries";
 }
 
 // The frame thread's polls read the toggles alone, from the changes the

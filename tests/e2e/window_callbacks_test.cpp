@@ -124,10 +124,10 @@ protected:
     // A pixel of the display page away from the window's edge (the window
     // may lie partly off the screen), and its colour; next_probe_colour
     // changes it for the next frame.
-    static constexpr int kProbeX = 8, kProbeY = 8;
+    static constexpr int PROBE_X = 8, PROBE_Y = 8;
     static uint8_t& probe_pixel() {
         ScreenImage* page = rt_pages.display.load();
-        return page->data[kProbeY * page->width + kProbeX];
+        return page->data[PROBE_Y * page->width + PROBE_X];
     }
     static uint32_t probe_colour() {
         const ScreenImage* page = rt_pages.display.load();
@@ -183,7 +183,7 @@ TEST_F(WindowCallbacks, PausedProgramKeepsThePictureWithoutSwapping) {
     ASSERT_TRUE(pump_until([&] { return rt_window.draws.load() > 0; }));
     pump_calls(10);
     const uint32_t before = probe_colour();
-    ASSERT_EQ(shown_pixel(kProbeX, kProbeY), before) << "the first frame is shown";
+    ASSERT_EQ(shown_pixel(PROBE_X, PROBE_Y), before) << "the first frame is shown";
     const uint64_t swaps = rt_window.swaps.load();
     rt_control.paused.store(1);
     next_probe_colour();
@@ -196,13 +196,13 @@ TEST_F(WindowCallbacks, PausedProgramKeepsThePictureWithoutSwapping) {
     ASSERT_TRUE(pump_until([&] { return rt_window.display_calls.load() > calls + 10; }));
     EXPECT_EQ(rt_window.draws.load(), draws);
     EXPECT_EQ(rt_window.swaps.load(), swaps);
-    EXPECT_EQ(shown_pixel(kProbeX, kProbeY), before) << "the window keeps the picture from before the pause";
+    EXPECT_EQ(shown_pixel(PROBE_X, PROBE_Y), before) << "the window keeps the picture from before the pause";
     rt_control.paused.store(0);
     next_probe_colour();
     new_frame();
     EXPECT_TRUE(pump_until([&] { return rt_window.swaps.load() > swaps; }));
     const uint32_t after = probe_colour();
-    EXPECT_TRUE(pump_until([&] { return shown_pixel(kProbeX, kProbeY) == after; }))
+    EXPECT_TRUE(pump_until([&] { return shown_pixel(PROBE_X, PROBE_Y) == after; }))
         << "the newest frame is shown once the program goes on";
 }
 

@@ -22,7 +22,7 @@ extern char** environ;
 
 namespace {
 
-const std::string kGame = std::string(TOL_BINARY_DIR) + "/tolmerand";
+const std::string GAME_EXECUTABLE = std::string(TOL_BINARY_DIR) + "/tolmerand";
 
 // The numbers of a 32-bit property as xprop prints it ("NAME = 1, 2, 3").
 std::vector<uint32_t> property_numbers(const std::string& window, const std::string& name) {
@@ -69,8 +69,8 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (DISPLAY is not set)";
         scratch_ = make_scratch_dir("window_identity");
         ASSERT_FALSE(scratch_.empty());
-        char* argv[] = {const_cast<char*>(kGame.c_str()), nullptr};
-        ASSERT_EQ(posix_spawn(&pid_, kGame.c_str(), nullptr, nullptr, argv, environ), 0);
+        char* argv[] = {const_cast<char*>(GAME_EXECUTABLE.c_str()), nullptr};
+        ASSERT_EQ(posix_spawn(&pid_, GAME_EXECUTABLE.c_str(), nullptr, nullptr, argv, environ), 0);
         ASSERT_TRUE(harness_wait_until([&] {
             window_ = run_command("xdotool search --name '^Untitled$' | head -n 1");
             return !window_.empty();

@@ -28,7 +28,7 @@ extern char** environ;
 
 namespace {
 
-const std::string kProbe = std::string(TOL_BINARY_DIR) + "/tests/e2e/window_probe";
+const std::string PROBE = std::string(TOL_BINARY_DIR) + "/tests/e2e/window_probe";
 
 // Polls condition every 50 ms (it runs xdotool or reads the probe's files);
 // false after timeout_ms. A guard against hangs, not a timing assertion.
@@ -94,12 +94,12 @@ protected:
         expected_path_ = dir_ + "/expected.ppm";
         stats_path_ = dir_ + "/stats.txt";
         commands_path_ = dir_ + "/commands.txt";
-        std::vector<char*> argv = {const_cast<char*>(kProbe.c_str()),
+        std::vector<char*> argv = {const_cast<char*>(PROBE.c_str()),
                                    const_cast<char*>(expected_path_.c_str()),
                                    const_cast<char*>(stats_path_.c_str()),
                                    const_cast<char*>(commands_path_.c_str()),
                                    const_cast<char*>(full_only_ ? "full" : "partial"), nullptr};
-        ASSERT_EQ(posix_spawn(&pid_, kProbe.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        ASSERT_EQ(posix_spawn(&pid_, PROBE.c_str(), nullptr, nullptr, argv.data(), environ), 0);
         ASSERT_TRUE(wait_until([&] {
             window_ = run_command("xdotool search --name '^Untitled$' | head -n 1");
             return !window_.empty();

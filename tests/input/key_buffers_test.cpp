@@ -93,10 +93,10 @@ TEST_F(KeyBufferTest, QueueWrapsAroundItsEnd) {
 // whole time. Every code must arrive exactly once and in each writer's
 // order, and the held-key list must end empty and free of duplicates.
 TEST_F(KeyBufferTest, TwoWritersAndAReaderLoseNothing) {
-    constexpr int kRounds = 20000;
+    constexpr int ROUNDS = 20000;
     std::atomic<bool> writers_done{false};
     std::vector<int32_t> seen;
-    seen.reserve(4 * kRounds);
+    seen.reserve(4 * ROUNDS);
 
     auto queued = [] {
         std::lock_guard<std::mutex> lock(input_key_state_mutex);
@@ -119,7 +119,7 @@ TEST_F(KeyBufferTest, TwoWritersAndAReaderLoseNothing) {
         }
     });
     std::thread display([&] {
-        for (int i = 0; i < kRounds; i++) {
+        for (int i = 0; i < ROUNDS; i++) {
             wait_for_room();
             int32_t key = 'a' + i % 26;
             window_char_key(key, true, 0);
@@ -128,7 +128,7 @@ TEST_F(KeyBufferTest, TwoWritersAndAReaderLoseNothing) {
         }
     });
     std::thread frame([&] {
-        for (int i = 0; i < kRounds; i++) {
+        for (int i = 0; i < ROUNDS; i++) {
             wait_for_room();
             rt_key_press(KEY_CAPS_LOCK_STATE);
             rt_update_shift_flags();
@@ -142,9 +142,9 @@ TEST_F(KeyBufferTest, TwoWritersAndAReaderLoseNothing) {
 
     std::vector<int32_t> chars, locks;
     for (int32_t c : seen) (c == KEY_CAPS_LOCK_STATE || c == -KEY_CAPS_LOCK_STATE ? locks : chars).push_back(c);
-    ASSERT_EQ(chars.size(), 3u * kRounds);
-    ASSERT_EQ(locks.size(), 2u * kRounds);
-    for (int i = 0; i < kRounds; i++) {
+    ASSERT_EQ(chars.size(), 3u * ROUNDS);
+    ASSERT_EQ(locks.size(), 2u * ROUNDS);
+    for (int i = 0; i < ROUNDS; i++) {
         int32_t key = 'a' + i % 26;
         ASSERT_EQ(chars[3 * i], key) << i;
         ASSERT_EQ(chars[3 * i + 1], key) << i;

@@ -21,7 +21,7 @@ struct KeyCase {
 
 // Each case starts from a clean keyboard. Modifiers are pressed through the
 // special-key callback, as freeglut reports them, before the key they modify.
-const KeyCase kKeyCases[] = {
+const KeyCase KEY_CASES[] = {
     {"plain letter", {char_down('a')}, {97}, {{97, 30}}},
     {"letter release queues the negative code only", {char_down('a'), char_up('a')}, {97, -97}, {{97, 30}}},
     {"shifted letter", {special_down(GLUT_SHIFT_L), char_down('A', SHIFT)}, {100304, 65}, {{65, 30}}},
@@ -86,7 +86,7 @@ TEST_P(KeyCaseTest, QueueAndRing) {
     EXPECT_EQ(drain_ring(), c.ring);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyCaseTest, ::testing::ValuesIn(kKeyCases),
+INSTANTIATE_TEST_SUITE_P(Keys, KeyCaseTest, ::testing::ValuesIn(KEY_CASES),
                          [](const ::testing::TestParamInfo<KeyCase>& info) {
                              std::string name;
                              for (const char* p = info.param.name; *p; p++)

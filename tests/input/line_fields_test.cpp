@@ -27,7 +27,7 @@ struct ValidityCase {
     bool accepted;
 };
 
-const ValidityCase kValidity[] = {
+const ValidityCase VALIDITY[] = {
     // Signed 16-bit range: 4000 fits, 40000 does not.
     {{I16}, "4000", true},
     {{I16}, "40000", false},
@@ -156,7 +156,7 @@ TEST_P(ValidityTest, Accepts) {
     EXPECT_EQ(valid(c.types, c.line), c.accepted) << "line \"" << c.line << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ValidityTest, ::testing::ValuesIn(kValidity),
+INSTANTIATE_TEST_SUITE_P(Lines, ValidityTest, ::testing::ValuesIn(VALIDITY),
                          [](const ::testing::TestParamInfo<ValidityCase>& info) {
                              return "case" + std::to_string(info.index) + (info.param.accepted ? "_accepted" : "_refused");
                          });

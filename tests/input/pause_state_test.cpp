@@ -15,7 +15,7 @@ struct PauseCase {
     PauseAction action;
 };
 
-const PauseCase kCases[] = {
+const PauseCase CASES[] = {
     // Running.
     {"Pause pauses", false, KEY_PAUSE, false, true, PauseAction::PAUSE},
     {"Pause with Ctrl pauses", false, KEY_PAUSE, true, true, PauseAction::PAUSE},
@@ -42,7 +42,7 @@ const PauseCase kCases[] = {
 };
 
 TEST(PauseStep, EveryStateAndKey) {
-    for (const PauseCase& c : kCases) {
+    for (const PauseCase& c : CASES) {
         PauseStep step = pause_step(c.paused, c.code, c.ctrl_held);
         EXPECT_EQ(step.paused, c.paused_after) << c.name;
         EXPECT_EQ(static_cast<int>(step.action), static_cast<int>(c.action)) << c.name;

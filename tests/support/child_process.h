@@ -12,7 +12,7 @@
 // would jump by a day; a fixed start keeps the test from depending on the
 // hour. (The window's test still starts from the real time: with this start
 // its AddressSanitizer build did not finish under load.)
-inline constexpr const char* kFastClockSpec = "@2026-01-01 12:00:00 x30";
+inline constexpr const char* FAST_CLOCK_SPEC = "@2026-01-01 12:00:00 x30";
 
 // A new empty folder /tmp/<prefix>_XXXXXX; "" when it cannot be made.
 std::string make_scratch_dir(const std::string& prefix);

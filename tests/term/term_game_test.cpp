@@ -73,7 +73,7 @@ TEST_F(TermGame, ASmallTerminalSaysTheSizeNeededAndTheGameGoesOnWhenItGrows) {
 
 
 TEST_F(TermGame, TheErrorDialogIsAFramedBoxAndYesGoesOn) {
-    ASSERT_NO_FATAL_FAILURE(start("", kProbe));
+    ASSERT_NO_FATAL_FAILURE(start("", PROBE));
     ASSERT_TRUE(wait_screen([](const FrameText& s) {
         return shows(s, "Unhandled Error #9") && shows(s, "Line:54") && shows(s, "Subscript out of range") &&
                shows(s, "Continue?") && shows(s, "[ Yes ]") && shows(s, "[ No  ]");
@@ -91,7 +91,7 @@ TEST_F(TermGame, TheErrorDialogIsAFramedBoxAndYesGoesOn) {
 }
 
 TEST_F(TermGame, NoInTheErrorDialogEndsTheProgram) {
-    ASSERT_NO_FATAL_FAILURE(start("", kProbe));
+    ASSERT_NO_FATAL_FAILURE(start("", PROBE));
     ASSERT_TRUE(wait_screen([](const FrameText& s) { return shows(s, "Continue?"); })) << last_.dump();
     answer("n");
     EXPECT_EQ(wait_exit(), 0);
@@ -99,7 +99,7 @@ TEST_F(TermGame, NoInTheErrorDialogEndsTheProgram) {
 }
 
 TEST_F(TermGame, ACriticalBoxIsAnsweredWithEnterAndEndsTheProgram) {
-    ASSERT_NO_FATAL_FAILURE(start("", kProbe + " critical"));
+    ASSERT_NO_FATAL_FAILURE(start("", PROBE + " critical"));
     ASSERT_TRUE(wait_screen([](const FrameText& s) {
         return shows(s, "Critical Error #1") && shows(s, "Out of memory") && shows(s, "[  OK  ]");
     })) << last_.dump();

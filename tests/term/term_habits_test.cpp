@@ -89,7 +89,7 @@ TEST_F(TermHabits, CtrlZGivesTheShellItsTerminalAndFgComesBackToTheGame) {
     tmux("new-session -d -x 80 -y 30 -s game \"env -u DISPLAY LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i\"");
     pane_pid_ = tmux("display-message -p -t game '#{pane_pid}'");
     ASSERT_FALSE(pane_pid_.empty());
-    type("echo shell before; " + kGame);
+    type("echo shell before; " + GAME_EXECUTABLE);
     key("Enter");
     ASSERT_TRUE(wait_screen([](const FrameText& s) { return s.row(7, true) == "The trees watch."; })) << last_.dump();
     answer();
@@ -117,7 +117,7 @@ TEST_F(TermHabits, CtrlLDrawsTheWholeScreenAgainOverForeignOutput) {
 }
 
 TEST_F(TermHabits, NoKeyReachesTheGameWhileTheTerminalIsTooSmall) {
-    ASSERT_NO_FATAL_FAILURE(start("", kGame, 80, 24));
+    ASSERT_NO_FATAL_FAILURE(start("", GAME_EXECUTABLE, 80, 24));
     ASSERT_TRUE(wait_screen([](const FrameText& s) {
         return s.row(1, true) == "Tolmerand needs a terminal of at least 80x30 characters; this one is 80x24.";
     })) << last_.dump();
@@ -136,7 +136,7 @@ TEST_F(TermHabits, NoKeyReachesTheGameWhileTheTerminalIsTooSmall) {
 }
 
 TEST_F(TermHabits, TheSizeMessageWrapsToANarrowTerminal) {
-    ASSERT_NO_FATAL_FAILURE(start("", kGame, 40, 30));
+    ASSERT_NO_FATAL_FAILURE(start("", GAME_EXECUTABLE, 40, 30));
     ASSERT_TRUE(wait_screen([](const FrameText& s) {
         return s.row(1, true) == "Tolmerand needs a terminal of at least" &&
                s.row(2, true) == "80x30 characters; this one is 40x30.";
@@ -227,7 +227,7 @@ TEST_F(TermHabits, EscapeThenEnterIsEnter) {
 }
 
 TEST_F(TermHabits, CtrlCInAMessageBoxEndsTheProgram) {
-    ASSERT_NO_FATAL_FAILURE(start("", kProbe));
+    ASSERT_NO_FATAL_FAILURE(start("", PROBE));
     ASSERT_TRUE(wait_screen([](const FrameText& s) { return shows(s, "Continue?"); })) << last_.dump();
     key("C-c");
     EXPECT_EQ(wait_exit(), 0);
@@ -235,7 +235,7 @@ TEST_F(TermHabits, CtrlCInAMessageBoxEndsTheProgram) {
 }
 
 TEST_F(TermHabits, BoxesAreAsciiOnALocaleThatIsNotUtf8) {
-    ASSERT_NO_FATAL_FAILURE(start("LC_ALL=C ", kProbe));
+    ASSERT_NO_FATAL_FAILURE(start("LC_ALL=C ", PROBE));
     ASSERT_TRUE(wait_screen([](const FrameText& s) { return shows(s, "Continue?"); })) << last_.dump();
     EXPECT_TRUE(shows(last_, "+= Unhandled Error #9 =")) << last_.dump();
     EXPECT_TRUE(shows(last_, "| Line:54")) << last_.dump();

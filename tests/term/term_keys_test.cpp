@@ -29,7 +29,7 @@ struct Case {
     TermKey key;
 };
 
-const Case kCases[] = {
+const Case CASES[] = {
     {"letter", "a", ch('a')},
     {"capital", "Q", ch('Q')},
     {"digit", "7", ch('7')},
@@ -94,7 +94,7 @@ const Case kCases[] = {
 };
 
 TEST(TermKeyDecoder, EachSequenceGivesItsKey) {
-    for (const Case& c : kCases) {
+    for (const Case& c : CASES) {
         std::vector<TermKey> keys = decode_all(c.bytes);
         ASSERT_EQ(keys.size(), 1u) << c.name;
         EXPECT_EQ(keys[0].code, c.key.code) << c.name;
@@ -103,7 +103,7 @@ TEST(TermKeyDecoder, EachSequenceGivesItsKey) {
 }
 
 TEST(TermKeyDecoder, ASequenceSplitAcrossReadsGivesTheSameKey) {
-    for (const Case& c : kCases) {
+    for (const Case& c : CASES) {
         for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
             TermKeyDecoder d;
             std::vector<TermKey> keys;

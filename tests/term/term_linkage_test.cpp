@@ -8,8 +8,8 @@
 
 namespace {
 
-const std::string kGame = std::string(TOL_BINARY_DIR) + "/tolmerand-term";
-const std::string kWindowGame = std::string(TOL_BINARY_DIR) + "/tolmerand";
+const std::string GAME_EXECUTABLE = std::string(TOL_BINARY_DIR) + "/tolmerand-term";
+const std::string WINDOW_GAME = std::string(TOL_BINARY_DIR) + "/tolmerand";
 
 // The NEEDED entries of an executable's dynamic section, one a line.
 std::string needed_libraries(const std::string& path) {
@@ -23,20 +23,20 @@ bool graphics_library(const std::string& name) {
 }
 
 TEST(TermLinkage, NoGraphicsLibraryIsNeeded) {
-    const std::string libs = needed_libraries(kGame);
+    const std::string libs = needed_libraries(GAME_EXECUTABLE);
     ASSERT_NE(libs.find("libc.so"), std::string::npos) << "readelf gave no dynamic section:\n" << libs;
     std::istringstream lines(libs);
     for (std::string lib; std::getline(lines, lib);) EXPECT_FALSE(graphics_library(lib)) << lib;
     // The check recognises them where they are.
-    EXPECT_NE(needed_libraries(kWindowGame).find("libglut"), std::string::npos);
+    EXPECT_NE(needed_libraries(WINDOW_GAME).find("libglut"), std::string::npos);
 }
 
 TEST(TermLinkage, NoWindowCodeIsInside) {
-    const std::string symbols = run_command("nm -C '" + kGame + "' | grep -E '" +
+    const std::string symbols = run_command("nm -C '" + GAME_EXECUTABLE + "' | grep -E '" +
                                             "on_display|rt_window_run|rt_window_front_end|glut|window_char_key|"
                                             "plat_run_event_loop' || true");
     EXPECT_EQ(symbols, "");
-    EXPECT_NE(run_command("nm -C '" + kWindowGame + "' | grep -c on_display"), "0");
+    EXPECT_NE(run_command("nm -C '" + WINDOW_GAME + "' | grep -c on_display"), "0");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string kBin = TOL_BINARY_DIR;
+const std::string BIN = TOL_BINARY_DIR;
 
 // Standard output and the status of a command run without a terminal or
 // an X display.
@@ -21,7 +21,7 @@ std::string run(const std::string& args, int* status) {
 
 TEST(ExecutableOptions, HelpAndVersionAnswerWithoutStarting) {
     for (const char* program : {"tolmerand", "tolmerand-term"}) {
-        const std::string path = kBin + "/" + program;
+        const std::string path = BIN + "/" + program;
         int status = -1;
         const std::string help = run(path + " --help", &status);
         EXPECT_EQ(status, 0) << program;
@@ -37,7 +37,7 @@ TEST(ExecutableOptions, OtherArgumentsStartTheProgramAsBefore) {
     // Not a terminal: the terminal program refuses to start, as it did.
     int status = -1;
     for (const char* args : {" --help --version", " --verbose", " help"}) {
-        run(kBin + "/tolmerand-term" + args + " 2>/dev/null", &status);
+        run(BIN + "/tolmerand-term" + args + " 2>/dev/null", &status);
         EXPECT_EQ(status, 1) << args;
     }
 }

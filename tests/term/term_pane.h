@@ -25,12 +25,12 @@ namespace term_pane {
 
 using namespace game_expect;
 
-inline const std::string kGame = std::string(TOL_BINARY_DIR) + "/tolmerand-term";
-inline const std::string kProbe = std::string(TOL_BINARY_DIR) + "/tests/term/term_probe";
+inline const std::string GAME_EXECUTABLE = std::string(TOL_BINARY_DIR) + "/tolmerand-term";
+inline const std::string PROBE = std::string(TOL_BINARY_DIR) + "/tests/term/term_probe";
 
 // The console colour a terminal colour number shows (tmux reports what the
 // program set: 30-37, 90-97 and their backgrounds).
-inline constexpr uint32_t kTerminalRgb[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
+inline constexpr uint32_t TERMINAL_RGB[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
                                        0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
                                        0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
 
@@ -54,10 +54,10 @@ inline void apply_sgr(const std::string& params, uint32_t* fg, uint32_t* bg) {
     for (size_t i = 0; i < p.size(); ++i) {
         const int v = p[i];
         if (v == 0) *fg = LIGHT_GREY, *bg = BLACK;
-        else if (v >= 30 && v <= 37) *fg = kTerminalRgb[v - 30];
-        else if (v >= 90 && v <= 97) *fg = kTerminalRgb[v - 90 + 8];
-        else if (v >= 40 && v <= 47) *bg = kTerminalRgb[v - 40];
-        else if (v >= 100 && v <= 107) *bg = kTerminalRgb[v - 100 + 8];
+        else if (v >= 30 && v <= 37) *fg = TERMINAL_RGB[v - 30];
+        else if (v >= 90 && v <= 97) *fg = TERMINAL_RGB[v - 90 + 8];
+        else if (v >= 40 && v <= 47) *bg = TERMINAL_RGB[v - 40];
+        else if (v >= 100 && v <= 107) *bg = TERMINAL_RGB[v - 100 + 8];
         else if (v == 39) *fg = LIGHT_GREY;
         else if (v == 49) *bg = BLACK;
         else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
@@ -119,10 +119,10 @@ inline FrameText parse_pane(const std::string& capture, int columns = 80, int ro
 // faketime preloads its library ahead of the AddressSanitizer runtime, which
 // then refuses to start unless told the order is intended.
 #ifdef __SANITIZE_ADDRESS__
-inline const std::string kFastClock =
-    std::string("ASAN_OPTIONS=verify_asan_link_order=0 faketime -f '") + kFastClockSpec + "' ";
+inline const std::string FAST_CLOCK =
+    std::string("ASAN_OPTIONS=verify_asan_link_order=0 faketime -f '") + FAST_CLOCK_SPEC + "' ";
 #else
-inline const std::string kFastClock = std::string("faketime -f '") + kFastClockSpec + "' ";
+inline const std::string FAST_CLOCK = std::string("faketime -f '") + FAST_CLOCK_SPEC + "' ";
 #endif
 
 class TermGame : public ::testing::Test {
@@ -150,7 +150,7 @@ protected:
     // shell that marks the main screen before it and records the status
     // after it (and ignores the hang-up a closed pane sends it).
     // The game's locale is UTF-8 unless the prefix says otherwise.
-    void start(const std::string& prefix = "", const std::string& program = kGame, int columns = 80, int rows = 30) {
+    void start(const std::string& prefix = "", const std::string& program = GAME_EXECUTABLE, int columns = 80, int rows = 30) {
         const std::string script = dir_ + "/run.sh";
         std::remove((dir_ + "/status").c_str());
         std::ofstream(script) << "trap '' HUP\n"
@@ -218,7 +218,7 @@ protected:
     // The pane as the game's scenarios play it; SIGTERM is its close button.
     GameDriver driver() {
         GameDriver d;
-        d.start = [this](bool fast_clock) { start(fast_clock ? kFastClock : ""); };
+        d.start = [this](bool fast_clock) { start(fast_clock ? FAST_CLOCK : ""); };
         d.type = [this](std::string_view text) { type(std::string(text)); };
         d.press = [this](GameKey k) { key(key_name(KEY_NAMES, k)); };
         d.answer = [this] {

@@ -20,15 +20,15 @@ using namespace game_expect;
 
 namespace {
 
-const std::string kBundle = std::string(TOL_WEB_BUILD_DIR) + "/bundle";
-const std::string kProbeBundle = std::string(TOL_WEB_BUILD_DIR) + "/probe-bundle";
+const std::string BUNDLE = std::string(TOL_WEB_BUILD_DIR) + "/bundle";
+const std::string PROBE_BUNDLE = std::string(TOL_WEB_BUILD_DIR) + "/probe-bundle";
 
 class WebGame : public ::testing::Test {
 protected:
     // Without the bundles (tools/build-web makes them) there is nothing to
     // play: the test is skipped before its body runs.
     void SetUp() override {
-        for (const std::string& bundle : {kBundle, kProbeBundle})
+        for (const std::string& bundle : {BUNDLE, PROBE_BUNDLE})
             if (access((bundle + "/index.html").c_str(), R_OK) != 0)
                 GTEST_SKIP() << "no bundle in " << bundle << " (tools/build-web makes it)";
     }
@@ -39,7 +39,7 @@ protected:
         EXPECT_NE(problems.find("\"problems\":[]"), std::string::npos) << problems;
     }
 
-    void open(const std::string& bundle = kBundle, int clock_rate = 0) {
+    void open(const std::string& bundle = BUNDLE, int clock_rate = 0) {
         page_ = std::make_unique<WebPage>(bundle, clock_rate);
         ASSERT_EQ(page_->error(), "");
     }
@@ -49,7 +49,7 @@ protected:
     // for keyboards without Pause).
     GameDriver driver() {
         GameDriver d;
-        d.start = [this](bool fast_clock) { open(kBundle, fast_clock ? FAST_CLOCK_RATE : 0); };
+        d.start = [this](bool fast_clock) { open(BUNDLE, fast_clock ? FAST_CLOCK_RATE : 0); };
         d.type = [this](std::string_view text) { page_->type(std::string(text)); };
         d.press = [this](GameKey k) {
             switch (k) {
@@ -191,7 +191,7 @@ TEST_F(WebGame, TheGamesKeysDoNotScrollOrNavigateAndShortcutsAreKept) {
 // the error dialog goes on with Yes; a division by zero shows the critical
 // box, whose OK ends the program.
 TEST_F(WebGame, TheErrorDialogAndACriticalBoxAreThePagesDialogs) {
-    open(kProbeBundle);
+    open(PROBE_BUNDLE);
     ASSERT_TRUE(harness_wait_until([&] { return page_->state().find("\"dialog\":{") != std::string::npos; },
                                    HANG_GUARD_MS, POLL_MS));
     std::string state = page_->state();
@@ -215,7 +215,7 @@ TEST_F(WebGame, TheErrorDialogAndACriticalBoxAreThePagesDialogs) {
 }
 
 TEST_F(WebGame, NoInTheErrorDialogEndsTheProgram) {
-    open(kProbeBundle);
+    open(PROBE_BUNDLE);
     ASSERT_TRUE(harness_wait_until([&] { return page_->state().find("\"dialog\":{") != std::string::npos; },
                                    HANG_GUARD_MS, POLL_MS));
     page_->click("No");

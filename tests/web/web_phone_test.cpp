@@ -15,14 +15,14 @@ using namespace game_expect;
 
 namespace {
 
-const std::string kBundle = std::string(TOL_WEB_BUILD_DIR) + "/bundle";
+const std::string BUNDLE = std::string(TOL_WEB_BUILD_DIR) + "/bundle";
 
 class WebPhone : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (access((kBundle + "/index.html").c_str(), R_OK) != 0)
-            GTEST_SKIP() << "no bundle in " << kBundle << " (tools/build-web makes it)";
-        page_ = std::make_unique<WebPage>(kBundle, 0, true);
+        if (access((BUNDLE + "/index.html").c_str(), R_OK) != 0)
+            GTEST_SKIP() << "no bundle in " << BUNDLE << " (tools/build-web makes it)";
+        page_ = std::make_unique<WebPage>(BUNDLE, 0, true);
         ASSERT_EQ(page_->error(), "");
     }
 

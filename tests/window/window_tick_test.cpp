@@ -23,7 +23,7 @@ constexpr WindowTickFacts facts(bool requests, bool redraw, bool exposed, Window
     return f;
 }
 
-const TickCase kTickCases[] = {
+const TickCase TICK_CASES[] = {
     {"a quiet window", facts(false, false, false, WINDOW_TICK_NO_FRAME), WINDOW_TICK_QUIET},
     {"a frame whose rows go straight in", facts(false, false, false, WINDOW_TICK_FRAME_ROWS), WINDOW_TICK_PUT_ROWS},
     {"a frame to draw with OpenGL", facts(false, false, false, WINDOW_TICK_FRAME_DRAW), WINDOW_TICK_PUMP},
@@ -37,7 +37,7 @@ const TickCase kTickCases[] = {
 };
 
 TEST(WindowTick, ActionFollowsWhatWaits) {
-    for (const TickCase& c : kTickCases) EXPECT_EQ(window_tick_action(c.facts), c.action) << c.what;
+    for (const TickCase& c : TICK_CASES) EXPECT_EQ(window_tick_action(c.facts), c.action) << c.what;
 }
 
 // Every combination: only a frame of rows with nothing else waiting avoids
@@ -55,8 +55,8 @@ TEST(WindowTick, OnlyAnEmptyTickIsQuietAndOnlyABareFrameOfRowsSkipsThePump) {
     }
 }
 
-constexpr int64_t kMs = 1'000'000;
-constexpr int64_t kTick = int64_t(RT_DISPLAY_TICK_MS) * kMs;
+constexpr int64_t MS = 1'000'000;
+constexpr int64_t TICK = int64_t(RT_DISPLAY_TICK_MS) * MS;
 
 struct NextTickCase {
     const char* what;
@@ -65,18 +65,18 @@ struct NextTickCase {
     int64_t next;
 };
 
-const NextTickCase kNextTickCases[] = {
-    {"on time: one period on", 100 * kMs, 100 * kMs, 100 * kMs + kTick},
-    {"a little late: still on the beat", 100 * kMs, 100 * kMs + kTick - 1, 100 * kMs + kTick},
-    {"a whole period late: a period from now", 100 * kMs, 100 * kMs + kTick, 100 * kMs + 2 * kTick},
-    {"many periods late: one tick, not a burst", 100 * kMs, 100 * kMs + 10 * kTick + 3 * kMs,
-     100 * kMs + 11 * kTick + 3 * kMs},
-    {"early (woken before the tick)", 100 * kMs, 99 * kMs, 100 * kMs + kTick},
+const NextTickCase NEXT_TICK_CASES[] = {
+    {"on time: one period on", 100 * MS, 100 * MS, 100 * MS + TICK},
+    {"a little late: still on the beat", 100 * MS, 100 * MS + TICK - 1, 100 * MS + TICK},
+    {"a whole period late: a period from now", 100 * MS, 100 * MS + TICK, 100 * MS + 2 * TICK},
+    {"many periods late: one tick, not a burst", 100 * MS, 100 * MS + 10 * TICK + 3 * MS,
+     100 * MS + 11 * TICK + 3 * MS},
+    {"early (woken before the tick)", 100 * MS, 99 * MS, 100 * MS + TICK},
 };
 
 TEST(WindowTick, NextTickKeepsTheBeatAndSkipsMissedTicks) {
-    for (const NextTickCase& c : kNextTickCases) {
-        const int64_t next = plat_window_next_tick(c.due, c.now, kTick);
+    for (const NextTickCase& c : NEXT_TICK_CASES) {
+        const int64_t next = plat_window_next_tick(c.due, c.now, TICK);
         EXPECT_EQ(next, c.next) << c.what;
         EXPECT_GT(next, c.now) << c.what << ": the next tick lies ahead";
     }

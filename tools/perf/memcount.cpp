@@ -47,8 +47,8 @@ struct Range {
     Owner owner;
 };
 
-constexpr int kMaxRanges = 256;
-Range ranges[kMaxRanges];
+constexpr int MAX_RANGES = 256;
+Range ranges[MAX_RANGES];
 int range_count = 0;
 std::atomic<bool> ready{false};
 
@@ -70,7 +70,7 @@ void load_ranges() {
     FILE* maps = std::fopen("/proc/self/maps", "r");
     if (maps == nullptr) return;
     char line[8192];
-    while (std::fgets(line, sizeof line, maps) != nullptr && range_count < kMaxRanges) {
+    while (std::fgets(line, sizeof line, maps) != nullptr && range_count < MAX_RANGES) {
         unsigned long start, end;
         char perms[8];
         int path_at = 0;
@@ -118,13 +118,13 @@ bool made_by_game(const void* caller) {
 
 // ---- the game's live allocations ---------------------------------------------------
 
-constexpr size_t kSlots = size_t{1} << 18;
-constexpr uintptr_t kTombstone = 1;
+constexpr size_t SLOTS = size_t{1} << 18;
+constexpr uintptr_t TOMBSTONE = 1;
 struct Slot {
     uintptr_t pointer;
     size_t bytes;
 };
-Slot table[kSlots];
+Slot table[SLOTS];
 std::atomic_flag table_lock = ATOMIC_FLAG_INIT;
 size_t live_bytes = 0, peak_bytes = 0, untracked = 0, used_slots = 0;
 
@@ -168,12 +168,12 @@ void remember(void* pointer) {
     bool grew = false;
     {
         TableLock lock;
-        if (used_slots >= kSlots / 2) {
+        if (used_slots >= SLOTS / 2) {
             ++untracked;
             grew = true;
         } else {
-            for (size_t i = slot_of(p);; i = (i + 1) & (kSlots - 1)) {
-                if (table[i].pointer == 0 || table[i].pointer == kTombstone) {
+            for (size_t i = slot_of(p);; i = (i + 1) & (SLOTS - 1)) {
+                if (table[i].pointer == 0 || table[i].pointer == TOMBSTONE) {
                     if (table[i].pointer == 0) ++used_slots;
                     table[i] = {p, bytes};
                     break;
@@ -195,10 +195,10 @@ void forget(void* pointer) {
     if (pointer == nullptr) return;
     const auto p = reinterpret_cast<uintptr_t>(pointer);
     TableLock lock;
-    for (size_t i = slot_of(p); table[i].pointer != 0; i = (i + 1) & (kSlots - 1)) {
+    for (size_t i = slot_of(p); table[i].pointer != 0; i = (i + 1) & (SLOTS - 1)) {
         if (table[i].pointer == p) {
             live_bytes -= table[i].bytes;
-            table[i].pointer = kTombstone;
+            table[i].pointer = TOMBSTONE;
             return;
         }
     }

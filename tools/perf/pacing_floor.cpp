@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kDefaultSeconds = 600;  // a hang guard: a forgotten floor ends on its own
+constexpr double DEFAULT_SECONDS = 600;  // a hang guard: a forgotten floor ends on its own
 
 void sleep_ms(long ms) {
     timespec ts{ms / 1000, (ms % 1000) * 1'000'000};
@@ -50,7 +50,7 @@ int64_t monotonic_ns() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::strtod(argv[1], nullptr) : kDefaultSeconds;
+    const double seconds = argc > 1 ? std::strtod(argv[1], nullptr) : DEFAULT_SECONDS;
     std::thread(program_thread).detach();
     std::thread(frame_thread).detach();
     // The display thread's tick is kept on the clock, not relative to the

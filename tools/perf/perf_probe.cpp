@@ -308,8 +308,8 @@ int cpu(long pid, double seconds) {
 
 // ---- latency -----------------------------------------------------------------------
 
-constexpr int kWidth = 640, kHeight = 480, kCellHeight = 16;
-constexpr int kCountdownTop = 16;  // text row 2 holds the countdown, which changes all the time
+constexpr int WIDTH = 640, HEIGHT = 480, CELL_HEIGHT = 16;
+constexpr int COUNTDOWN_TOP = 16;  // text row 2 holds the countdown, which changes all the time
 
 bool differs(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int skip_top, int skip_bottom,
              int* first_row) {
@@ -355,7 +355,7 @@ int latency(int keys) {
     if (w == 0) fail("the game's window was not found");
     const KeyCode backspace = XKeysymToKeycode(d, XK_BackSpace);
 
-    const std::vector<uint32_t> base = capture(d, w, 0, 0, kWidth, kHeight);
+    const std::vector<uint32_t> base = capture(d, w, 0, 0, WIDTH, HEIGHT);
     if (base.empty()) fail("cannot read the window");
     int band_top = -1;  // the prompt's text row, found at the first key
     std::vector<uint32_t> band_base;
@@ -369,17 +369,17 @@ int latency(int keys) {
         while (now_ms() - sent < 2000) {
             int row = 0;
             if (band_top < 0) {
-                const std::vector<uint32_t> now = capture(d, w, 0, 0, kWidth, kHeight);
-                if (differs(now, base, kWidth, kCountdownTop, kCountdownTop + kCellHeight, &row)) {
+                const std::vector<uint32_t> now = capture(d, w, 0, 0, WIDTH, HEIGHT);
+                if (differs(now, base, WIDTH, COUNTDOWN_TOP, COUNTDOWN_TOP + CELL_HEIGHT, &row)) {
                     seen = now_ms();
-                    band_top = row / kCellHeight * kCellHeight;
-                    band_base.assign(base.begin() + static_cast<long>(band_top) * kWidth,
-                                     base.begin() + static_cast<long>(band_top + kCellHeight) * kWidth);
+                    band_top = row / CELL_HEIGHT * CELL_HEIGHT;
+                    band_base.assign(base.begin() + static_cast<long>(band_top) * WIDTH,
+                                     base.begin() + static_cast<long>(band_top + CELL_HEIGHT) * WIDTH);
                     break;
                 }
             } else {
-                const std::vector<uint32_t> now = capture(d, w, 0, band_top, kWidth, kCellHeight);
-                if (differs(now, band_base, kWidth, 0, 0, &row)) {
+                const std::vector<uint32_t> now = capture(d, w, 0, band_top, WIDTH, CELL_HEIGHT);
+                if (differs(now, band_base, WIDTH, 0, 0, &row)) {
                     seen = now_ms();
                     break;
                 }
@@ -396,8 +396,8 @@ int latency(int keys) {
         const double erase_sent = now_ms();
         for (;;) {
             int row = 0;
-            const std::vector<uint32_t> now = capture(d, w, 0, band_top, kWidth, kCellHeight);
-            if (!now.empty() && !differs(now, band_base, kWidth, 0, 0, &row)) break;
+            const std::vector<uint32_t> now = capture(d, w, 0, band_top, WIDTH, CELL_HEIGHT);
+            if (!now.empty() && !differs(now, band_base, WIDTH, 0, 0, &row)) break;
             if (now_ms() - erase_sent > 2000) fail("a Backspace did not take the letter away within 2 s");
             sleep_us(1000);
         }
