@@ -16,6 +16,7 @@
 #include "platform/plat_process.h"
 #include "platform/plat_time.h"
 #include "runtime/core/control.h"
+#include "runtime/input/keyboard.h"
 #include "tests/support/test_front_end.h"
 
 namespace {
@@ -156,12 +157,6 @@ PlatMsgBoxResult harness_msgbox_hook(const char* text, const char* caption, Plat
     return answer;
 }
 
-PlatKeyState neutral_key_state(PlatKeyParts) {
-    PlatKeyState state{};
-    state.valid = true;
-    return state;
-}
-
 void program_trampoline() {
     on_program_thread = true;
     if (ProgramEntry program = harness().program) program();
@@ -223,7 +218,7 @@ void fake_clock_clear_sleeps() {
 void harness_install_hooks() {
     plat_set_exit_hook(harness_exit_hook);
     test_set_message_box(harness_msgbox_hook);
-    test_set_key_state(neutral_key_state);
+    test_set_key_state(rt_key_state_unknown);
 }
 
 void harness_queue_msgbox_answer(PlatMsgBoxResult answer) {

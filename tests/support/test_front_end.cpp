@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <unistd.h>
+#include "runtime/input/keyboard.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ PlatMsgBoxResult message_box(const char* text, const char* caption, PlatMsgBoxBu
 
 PlatKeyState key_state(PlatKeyParts parts) {
     if (PlatKeyStateFunc f = key_state_func.load()) return f(parts);
-    PlatKeyState s{};
-    s.valid = true;
-    return s;
+    return rt_key_state_unknown(parts);
 }
 
 // The display thread of a test front end has nothing to show.
