@@ -27,9 +27,11 @@ uint8_t modifier_make_code(int32_t code) {
     }
 }
 
-bool shift_held_locked() { return held_contains_locked(KEY_LEFT_SHIFT) || held_contains_locked(KEY_RIGHT_SHIFT); }
-bool ctrl_held_locked() { return held_contains_locked(KEY_LEFT_CTRL) || held_contains_locked(KEY_RIGHT_CTRL); }
-bool alt_held_locked() { return held_contains_locked(KEY_LEFT_ALT) || held_contains_locked(KEY_RIGHT_ALT); }
+bool shift_held_locked() {
+    return key_held_contains_locked(KEY_LEFT_SHIFT) || key_held_contains_locked(KEY_RIGHT_SHIFT);
+}
+bool ctrl_held_locked() { return key_held_contains_locked(KEY_LEFT_CTRL) || key_held_contains_locked(KEY_RIGHT_CTRL); }
+bool alt_held_locked() { return key_held_contains_locked(KEY_LEFT_ALT) || key_held_contains_locked(KEY_RIGHT_ALT); }
 
 KeyMode current_mode_locked() {
     if (alt_held_locked()) return KEY_MODE_ALT;
@@ -67,20 +69,20 @@ void ring_entry_locked(int32_t code, bool insert_was_held) {
     }
     key_scan_append_locked(static_cast<uint8_t>(row.scan));
     if (code == KEY_INSERT && !insert_was_held && !shift_held_locked() && !ctrl_held_locked() && !alt_held_locked()) {
-        if (held_contains_locked(KEY_INSERT_MODE))
-            held_remove_locked(KEY_INSERT_MODE);
+        if (key_held_contains_locked(KEY_INSERT_MODE))
+            key_held_remove_locked(KEY_INSERT_MODE);
         else
-            held_add_locked(KEY_INSERT_MODE);
-        shift_flags_update_locked();
+            key_held_add_locked(KEY_INSERT_MODE);
+        key_shift_flags_update_locked();
     }
     ring_put_value(row.value[current_mode_locked()], row.scan);
 }
 
 void key_press_locked(int32_t code) {
     if (code == 0) code = KEY_CHAR_ZERO;
-    bool insert_was_held = code == KEY_INSERT && held_contains_locked(KEY_INSERT);
-    bool scroll_was_held = code == KEY_SCROLL_LOCK && held_contains_locked(KEY_SCROLL_LOCK);
-    held_add_locked(code);
+    bool insert_was_held = code == KEY_INSERT && key_held_contains_locked(KEY_INSERT);
+    bool scroll_was_held = code == KEY_SCROLL_LOCK && key_held_contains_locked(KEY_SCROLL_LOCK);
+    key_held_add_locked(code);
 
     if (code == KEY_BREAK) {
         if (rt_control.exit_trap.load())
@@ -113,12 +115,12 @@ void key_press_locked(int32_t code) {
     if (make == 0) return;
     key_scan_append_locked(make);
     if (code == KEY_SCROLL_LOCK && !scroll_was_held) {
-        if (held_contains_locked(KEY_SCROLL_LOCK_STATE))
-            held_remove_locked(KEY_SCROLL_LOCK_STATE);
+        if (key_held_contains_locked(KEY_SCROLL_LOCK_STATE))
+            key_held_remove_locked(KEY_SCROLL_LOCK_STATE);
         else
-            held_add_locked(KEY_SCROLL_LOCK_STATE);
+            key_held_add_locked(KEY_SCROLL_LOCK_STATE);
     }
-    shift_flags_update_locked();
+    key_shift_flags_update_locked();
 }
 
 }  // namespace
@@ -135,37 +137,37 @@ void rt_key_press(int32_t code) {
 void rt_key_release(int32_t code) {
     if (code == 0) code = KEY_CHAR_ZERO;
     std::lock_guard<std::mutex> lock(input_key_state_mutex);
-    held_remove_locked(code);
+    key_held_remove_locked(code);
     key_queue_push_locked(-code);
     if (const KeyCodeRow* row = key_code_row_of(code); row && row->value[KEY_MODE_PLAIN] != 0) {
         key_scan_append_locked(static_cast<uint8_t>(row->scan + 128));
-        if (code == KEY_INSERT) shift_flags_update_locked();
+        if (code == KEY_INSERT) key_shift_flags_update_locked();
         return;
     }
     if (uint8_t make = modifier_make_code(code)) {
         key_scan_append_locked(static_cast<uint8_t>(make + 128));
-        shift_flags_update_locked();
+        key_shift_flags_update_locked();
     }
 }
 
 int32_t rt_key_is_down(int32_t code) {
     std::lock_guard<std::mutex> lock(input_key_state_mutex);
-    return held_contains_locked(code) ? 1 : 0;
+    return key_held_contains_locked(code) ? 1 : 0;
 }
 
 void rt_held_add(int32_t code) {
     std::lock_guard<std::mutex> lock(input_key_state_mutex);
-    held_add_locked(code);
+    key_held_add_locked(code);
 }
 
 void rt_held_remove(int32_t code) {
     std::lock_guard<std::mutex> lock(input_key_state_mutex);
-    held_remove_locked(code);
+    key_held_remove_locked(code);
 }
 
 void rt_update_shift_flags() {
     std::lock_guard<std::mutex> lock(input_key_state_mutex);
-    shift_flags_update_locked();
+    key_shift_flags_update_locked();
 }
 
 int32_t rt_window_hook(int32_t kind, int32_t a, int32_t b) {

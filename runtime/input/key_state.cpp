@@ -38,9 +38,9 @@ uint8_t ring_advance(uint8_t offset) {
 
 }  // namespace
 
-bool held_contains_locked(int32_t code) { return held_index_locked(code) >= 0; }
+bool key_held_contains_locked(int32_t code) { return held_index_locked(code) >= 0; }
 
-void held_add_locked(int32_t code) {
+void key_held_add_locked(int32_t code) {
     if (held_index_locked(code) >= 0) return;
     if (input_held_keys.count == input_held_keys.capacity) {
         // The list grows one element at a time; it only ever holds the keys
@@ -53,7 +53,7 @@ void held_add_locked(int32_t code) {
     input_held_keys.codes[input_held_keys.count++] = code;
 }
 
-void held_remove_locked(int32_t code) {
+void key_held_remove_locked(int32_t code) {
     int32_t i = held_index_locked(code);
     if (i < 0) return;
     std::memmove(input_held_keys.codes + i, input_held_keys.codes + i + 1,
@@ -99,10 +99,10 @@ int32_t key_scan_read() {
     return byte;
 }
 
-void shift_flags_update_locked() {
-    auto bit = [](int32_t code, int shift) { return held_contains_locked(code) ? 1u << shift : 0u; };
+void key_shift_flags_update_locked() {
+    auto bit = [](int32_t code, int shift) { return key_held_contains_locked(code) ? 1u << shift : 0u; };
     auto either = [](int32_t a, int32_t b, int shift) {
-        return held_contains_locked(a) || held_contains_locked(b) ? 1u << shift : 0u;
+        return key_held_contains_locked(a) || key_held_contains_locked(b) ? 1u << shift : 0u;
     };
     uint32_t flags0 = bit(KEY_RIGHT_SHIFT, 0) | bit(KEY_LEFT_SHIFT, 1) | either(KEY_RIGHT_CTRL, KEY_LEFT_CTRL, 2) |
                       either(KEY_RIGHT_ALT, KEY_LEFT_ALT, 3) | bit(KEY_SCROLL_LOCK_STATE, 4) |

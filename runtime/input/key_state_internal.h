@@ -47,13 +47,13 @@ constexpr uint8_t KEY_RING_FIRST = 30;
 constexpr uint8_t KEY_RING_END = 62;
 
 // The functions ending in _locked expect input_key_state_mutex to be held.
-bool held_contains_locked(int32_t code);
-void held_add_locked(int32_t code);
-void held_remove_locked(int32_t code);
+bool key_held_contains_locked(int32_t code);
+void key_held_add_locked(int32_t code);
+void key_held_remove_locked(int32_t code);
 // Append a code; when full, the oldest code is dropped first.
 void key_queue_push_locked(int32_t code);
 void key_scan_append_locked(uint8_t byte);
-void shift_flags_update_locked();
+void key_shift_flags_update_locked();
 
 // The KeyHitQueue's read side (rt_keyhit), taking the lock itself: the
 // oldest code, 0 when the queue is empty.

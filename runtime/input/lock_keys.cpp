@@ -27,12 +27,12 @@ void rt_poll_lock_keys() {
     if (!state.valid) return;
     {
         std::lock_guard<std::mutex> lock(input_key_state_mutex);
-        if (state.scroll_lock_on != held_contains_locked(KEY_SCROLL_LOCK_STATE)) {
+        if (state.scroll_lock_on != key_held_contains_locked(KEY_SCROLL_LOCK_STATE)) {
             if (state.scroll_lock_on)
-                held_add_locked(KEY_SCROLL_LOCK_STATE);
+                key_held_add_locked(KEY_SCROLL_LOCK_STATE);
             else
-                held_remove_locked(KEY_SCROLL_LOCK_STATE);
-            shift_flags_update_locked();
+                key_held_remove_locked(KEY_SCROLL_LOCK_STATE);
+            key_shift_flags_update_locked();
         }
     }
     mirror_lock_state(KEY_CAPS_LOCK_STATE, state.caps_lock_on);
@@ -61,7 +61,7 @@ void rt_keyboard_init() {
     // request; seeding only mirrors the keyboard, so it never pauses.
     if (!(paused_before & RT_PAUSED)) rt_control.paused.fetch_and(static_cast<uint8_t>(~RT_PAUSED));
     std::lock_guard<std::mutex> lock(input_key_state_mutex);
-    shift_flags_update_locked();
+    key_shift_flags_update_locked();
     input_key_hit_queue.read = input_key_hit_queue.write;
     key_ring_reset();
 }
